@@ -75,7 +75,14 @@ jack_private_start() {
     flock 9
     jack_private_reclaim
   ) 9>"${TMPDIR:-/tmp}/zorel-jack-registry.lock"
-  jackd --no-realtime -d dummy "$@" >"$log" 2>&1 &
+  # Realtime where the machine grants it: the server's and every client's
+  # process thread then run ahead of whatever else loads the cores. Without
+  # it, JACK2's dummy driver can stop running a client for good after an
+  # xrun on a busy machine ("client was not finished, state = Triggered"
+  # every cycle), and that client's MIDI is lost from then on.
+  local realtime=--no-realtime
+  chrt -f 1 true 2>/dev/null && realtime=--realtime
+  jackd "$realtime" -d dummy "$@" >"$log" 2>&1 &
   jack_private_pid=$!
   # A client that connects while the server is still coming up can be
   # turned away, so ask until one gets in.
