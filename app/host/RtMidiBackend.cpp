@@ -1,7 +1,9 @@
 #include <RtMidi.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 #include "app/host/MidiBackend.h"
@@ -76,36 +78,53 @@ protected:
   ErrorLog mLog;
 };
 
+// The library calls its input callback on its own thread and clears the
+// callback without waiting for a call in flight: with JACK, cancelCallback
+// or closePort while a message arrives can leave that thread calling a null
+// function or a destroyed handler. So the library's callback is set once and
+// stays set for the object's life; our handler sits behind a gate that
+// CancelHandler shuts, waiting out a call already inside. The library object
+// goes first in the destructor, which stops its thread before the gate and
+// the handler go.
 class RtInPort final : public RtPorts<RtMidiIn, IMidiInPort> {
 public:
   ~RtInPort() override {
     if (!mMidi) return;
     CancelHandler();
-    mMidi->closePort();
+    mMidi.reset();
   }
   void SetHandler(Handler handler) override {
     CancelHandler();
     mHandler = std::move(handler);
-    mMidi->setCallback(
-        [](double, std::vector<unsigned char>* message, void* self) {
-          auto* port = static_cast<RtInPort*>(self);
-          if (message != nullptr) port->mHandler(message->data(), message->size());
-        },
-        this);
-    mHasHandler = true;
+    if (!mCallbackSet) {
+      mMidi->setCallback(&RtInPort::Deliver, this);
+      mCallbackSet = true;
+    }
+    mOpen.store(true, std::memory_order_release);
   }
   void CancelHandler() override {
-    if (!mHasHandler) return;
-    mMidi->cancelCallback();
-    mHasHandler = false;
+    mOpen.store(false, std::memory_order_seq_cst);
+    // A call that passed the gate before it shut finishes first; the
+    // handler only queues, so this is a few microseconds at most.
+    while (mInside.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
   }
   void IgnoreTypes(bool sysex, bool timing, bool activeSensing) override {
     mMidi->ignoreTypes(sysex, timing, activeSensing);
   }
 
 private:
+  static void Deliver(double, std::vector<unsigned char>* message, void* self) {
+    auto* port = static_cast<RtInPort*>(self);
+    port->mInside.fetch_add(1, std::memory_order_seq_cst);
+    if (message != nullptr && port->mOpen.load(std::memory_order_seq_cst))
+      port->mHandler(message->data(), message->size());
+    port->mInside.fetch_sub(1, std::memory_order_seq_cst);
+  }
+
   Handler mHandler;
-  bool mHasHandler = false;
+  bool mCallbackSet = false;
+  std::atomic<bool> mOpen{false};
+  std::atomic<int> mInside{0};
 };
 
 class RtOutPort final : public RtPorts<RtMidiOut, IMidiOutPort> {

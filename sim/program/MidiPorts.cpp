@@ -110,13 +110,13 @@ bool MidiPorts::RenewOutput() {
   return true;
 }
 
+// The input's callback is never cancelled: RtMidi clears it without waiting
+// for a call in flight on JACK's thread, which can then call a null
+// function. Destroying the object stops that thread first, and the callback
+// only reaches this object, which outlives it.
 void MidiPorts::Close() {
-  if (mIn) {
-    mIn->cancelCallback();
-    mIn->closePort();
-  }
-  if (mOut) mOut->closePort();
   mIn.reset();
+  if (mOut) mOut->closePort();
   mOut.reset();
 }
 
