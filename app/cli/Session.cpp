@@ -14,8 +14,6 @@ std::atomic<bool> Session::sInterrupted{false};
 
 namespace {
 
-constexpr std::chrono::milliseconds kFinishDrain{100};
-
 bool Busy(const SessionState& s) {
   return s.mBulkLoading || s.mBulkModePending || s.mExporting || s.mImporting ||
          s.mImportFinishedPending || s.mFirmwareActive || s.mIRUploadRunning || s.mIR7Pending ||
@@ -189,8 +187,9 @@ bool Session::CacheComplete() {
 
 void Session::Finish() {
   if (Locked([](ZorelControl& e) { return e.State().mConnected; })) Editor().OnUIClose();
-  RunFor(kFinishDrain);
-  ShowTraffic();
+  // Nothing answers the closing message, and closing the output port waits
+  // until the MIDI system has taken what was sent: no pause is needed.
+  Pump();
   const uint64_t lostSysEx = Editor().DroppedSysExInput();
   const uint64_t lostShort = Editor().DroppedMidiInput();
   if (lostSysEx + lostShort > 0) {
