@@ -55,6 +55,37 @@ TEST(LayoutTables, TagsAreUniqueAndEveryTagOfTheMainSurfaceAndPanelsIsThere) {
   EXPECT_EQ(std::set<int>(tags.begin(), tags.end()), expected);
 }
 
+// The core reaches row k of a list or button row as its range's first tag
+// + k: each range is the tagged rows of exactly one row template, the
+// ranges do not overlap, and no other control takes a tag inside one.
+TEST(LayoutTables, EachTagRangeIsTheRowsOfOneTemplate) {
+  for (const TagRange& range : kTagRanges) {
+    int templates = 0;
+    for (const layout::NamedTable& t : layout::AllTables()) {
+      for (const ControlSpec& spec : t.table) {
+        EXPECT_FALSE(range.Holds(spec.knob.readoutTag)) << t.name;
+        if (spec.tag == kTagNone) continue;
+        const int tagged = spec.rows.count - spec.rows.firstTaggedRow;
+        if (spec.tag == range.first) {
+          ++templates;
+          EXPECT_EQ(tagged, range.count) << t.name << " tag " << spec.tag;
+          continue;
+        }
+        for (int k = 0; k < tagged; ++k) {
+          EXPECT_FALSE(range.Holds(spec.tag + k)) << t.name << " tag " << spec.tag + k;
+        }
+      }
+    }
+    EXPECT_EQ(templates, 1) << "range from " << range.first;
+    for (const TagRange& other : kTagRanges) {
+      if (&other == &range) continue;
+      EXPECT_TRUE(range.first + range.count <= other.first ||
+                  other.first + other.count <= range.first)
+          << range.first << " and " << other.first;
+    }
+  }
+}
+
 TEST(LayoutTables, RectanglesLieInsideTheSurface) {
   igraphics::GraphicsResources pictures(SurfaceResources());
   for (const PlacedControl& p : AllPlaced()) {
