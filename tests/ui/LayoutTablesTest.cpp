@@ -228,6 +228,22 @@ TEST(LayoutTables, PageTablesFillTheirOwnGroups) {
   }
 }
 
+// Attach order is drawing order: the built surface holds the tagged
+// controls in the order of the build list, so the pages lie over the pedal.
+TEST(LayoutTables, TheSurfaceIsBuiltInTheOrderOfTheList) {
+  std::vector<int> listed;
+  for (const PlacedControl& p : AllPlaced()) {
+    if (p.spec.tag != kTagNone) listed.push_back(p.spec.tag);
+    if (p.spec.knob.readoutTag != kTagNone) listed.push_back(p.spec.knob.readoutTag);
+  }
+  SurfaceHarness h;
+  std::vector<int> built;
+  h.graphics.ForEachControl([&](IControl* c) {
+    if (const int tag = h.graphics.TagOf(c); tag != kTagNone) built.push_back(tag);
+  });
+  EXPECT_EQ(built, listed);
+}
+
 TEST(LayoutTables, BuildingTwiceAddsNothing) {
   SurfaceHarness h;
   const int count = h.graphics.ControlCount();
