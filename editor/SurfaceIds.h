@@ -104,8 +104,9 @@ enum ETag : int {
   kTagIR7List = 76, // the buttons that open the custom IR list for IR 7 / IR 8
   kTagIR8List = 77,
   kTagAmbienceButtonFirst = 79, // types 0..6: 79..85
-  kTagEchoButton = 84,
-  kTagEchoverbButton = 85,
+  // The buttons of types 5 and 6, by their own names.
+  kTagEchoButton = kTagAmbienceButtonFirst + 5,
+  kTagEchoverbButton = kTagAmbienceButtonFirst + 6,
   kTagAmpModelButtonFirst = 86, // models 0..9: 86..95
   kTagChorusLevel = 97,
   kTagChorusModFreq = 98,
@@ -130,6 +131,32 @@ enum ETag : int {
 
 inline constexpr int kAmpModelButtons = 10;
 inline constexpr int kAmbienceButtons = 7;
+// Rows 1..8 of the cabinet list; row 0, "no cabinet", has no tag.
+inline constexpr int kCabinetRowTags = 8;
+
+// The tags a row template hands out, one per row: `count` from `first`.
+// Nothing else takes a tag inside a range; the names above that lie inside
+// one (kTagIR7Name, kTagEchoButton...) are second names of its rows.
+struct TagRange {
+  int first;
+  int count;
+  constexpr bool Holds(int tag) const { return tag >= first && tag < first + count; }
+};
+inline constexpr TagRange kCabinetRowRange{kTagCabinetRowFirst, kCabinetRowTags};
+inline constexpr TagRange kAmbienceButtonRange{kTagAmbienceButtonFirst, kAmbienceButtons};
+inline constexpr TagRange kAmpModelButtonRange{kTagAmpModelButtonFirst, kAmpModelButtons};
+inline constexpr TagRange kTagRanges[] = {kCabinetRowRange, kAmbienceButtonRange,
+                                          kAmpModelButtonRange};
+
+static_assert(kCabinetRowRange.Holds(kTagIR7Name) && kCabinetRowRange.Holds(kTagIR8Name));
+static_assert(kAmbienceButtonRange.Holds(kTagEchoButton) &&
+              kAmbienceButtonRange.Holds(kTagEchoverbButton));
+// Each range ends before the single tags that follow it.
+static_assert(kTagIR8Import < kTagCabinetRowFirst &&
+              kTagCabinetRowFirst + kCabinetRowTags <= kTagIR7List);
+static_assert(kTagIR8List < kTagAmbienceButtonFirst &&
+              kTagAmbienceButtonFirst + kAmbienceButtons <= kTagAmpModelButtonFirst);
+static_assert(kTagAmpModelButtonFirst + kAmpModelButtons <= kTagChorusLevel);
 
 // Group names; a group is compared exactly, case included.
 namespace group {

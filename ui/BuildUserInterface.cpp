@@ -1,16 +1,12 @@
-// The building order of the surface. Attach order is drawing order (later
-// on top), so the steps keep their order; the pages of the settings,
-// firmware and about screens and the transfer progress overlay take their
-// places in step 16.
+// Building the surface: the context's own parts, the layout tables in their
+// order, then the start-up state, the library's start-up work and the scale.
 #include "ui/BuildUserInterface.h"
 
 #include "editor/ZorelControl.h"
-#include "library/SlotCache.h"
 #include "protocol/codec/ParamIds.h"
 #include "resources/ResourceBundle.h"
 #include "ui/LayoutTables.h"
 #include "ui/SurfaceBuilder.h"
-#include "ui/SurfaceStyles.h"
 
 namespace zorel {
 
@@ -66,73 +62,14 @@ std::unique_ptr<ZorelSurface> BuildUserInterface(igraphics::IGraphics& graphics,
   auto surface = std::make_unique<ZorelSurface>(graphics, editor);
   ui::SurfaceBuilder build(graphics, editor, surface->Handles());
 
-  // 3. Backgrounds; the red one shows while the FILTER switch is on.
-  build.Attach(ui::layout::kBackgrounds);
-
-  // 4. Text entry, popup menu and value bubble drawn on the surface.
-  graphics.AddTextEntryField();
-  graphics.AddPopupMenu(igraphics::TextStyle(), igraphics::Rect());
-  graphics.AddValueBubble(igraphics::TextStyle());
-
-  // 5. Fonts; the styles are derived from them as controls ask.
-  ui::RegisterFonts(graphics);
-
-  // 6. The pedal's knobs in both layers, LEVEL, and the layer now in use.
-  build.Attach(ui::layout::kPedalKnobs);
-  surface->UpdateKnobLayer(editor.View().mMidPre, editor.View().mFilterSwitchOn);
-
-  // 7.-8. Preset number display; preset list with its select area and bar.
-  build.Attach(ui::layout::kPresetDisplay);
-  build.Attach(ui::layout::kPresetList);
-
-  // 9. The effect panels, then their titles.
-  build.AttachPanels(ui::layout::kEffectPanels);
-
-  // 10. IMPORT, EXPORT, the foot switches, FILTER, its lamp and SAVE.
-  build.Attach(ui::layout::kPedalButtons);
-
-  // 11. The IMPULSE RESPONSE panel without its cabinet list.
-  build.Attach(ui::layout::kImpulseResponsePanel);
-
-  // 12. The response and dynamics graphs (fed through the surface's graph
-  // view), the click-to-edit hint and the response-area select.
-  build.Attach(ui::layout::kGraphArea);
-
-  // 13. Names of the factory IRs already in the library, for the cabinet list.
-  lib::SlotCache& slots = editor.Library().Slots();
-  for (int i = 0; i < lib::kFactoryIRCount; ++i)
-    if (slots.FactoryIRSlotExists(i)) slots.ReadFactoryIRName(i);
-
-  // 14. The cabinet list and its select area.
-  build.Attach(ui::layout::kCabinetList);
-
-  // 15. Preset name, device status lines and RECONNECT.
-  build.Attach(ui::layout::kPresetNameAndDevice);
-
-  // 16. Pages over the main surface: the firmware page comes first, then
-  // the custom IR list page (hidden at once), then the global settings,
-  // controller-number and program-map pages, the about page and the
-  // transfer progress overlay, each hidden as it is built.
-  build.Attach(ui::layout::kFirmwarePage);
-  for (const char* g :
-       {group::kFirmwareBackground, group::kFirmwareUpdate, group::kFirmwareProgress})
-    surface->SetGroupHidden(g, true);
-  build.Attach(ui::layout::kCustomIRPage);
-  surface->SetGroupHidden(group::kCustomIR, true);
-  build.Attach(ui::layout::kGlobalSettingsPage);
-  build.Attach(ui::layout::kMidiCCPage);
-  build.Attach(ui::layout::kProgramMapPage);
-  for (const char* g : {group::kGlobalSettings, group::kMidiCC, group::kMidiProgram,
-                        group::kMidiProgramOffset0, group::kMidiProgramOffset1})
-    surface->SetGroupHidden(g, true);
-  // The program-change map starts as "each program selects itself" until
-  // the pedal reports its own.
-  for (size_t i = 0; i < editor.State().mProgramMap.size(); ++i)
-    editor.State().mProgramMap[i] = static_cast<int>(i);
-  build.Attach(ui::layout::kAboutPage);
-  surface->SetGroupHidden(group::kAbout, true);
-  build.Attach(ui::layout::kProgressOverlay);
-  surface->SetGroupHidden(group::kProgress, true);
+  // 3.-16. The tables in building order (BuildOrder.cpp): backgrounds, the
+  // pedal, the preset list, the effect panels, the IMPULSE RESPONSE panel
+  // and the graphs, the status lines, then the pages over all of them.
+  ui::SurfaceBuild steps{graphics, editor, *surface};
+  for (const ui::layout::NamedTable& t : ui::layout::AllTables()) {
+    build.Attach(t.table, t.group);
+    if (t.then != nullptr) t.then(steps);
+  }
 
   // 17. Start-up visibility.
   ShowStartUpState(*surface, editor);

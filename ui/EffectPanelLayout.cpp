@@ -2,10 +2,10 @@
 // custom IR list page. Knobs bring their caption, readout and unit
 // (KnobTexts); entries without a group belong to their panel's group.
 #include <array>
-#include <vector>
 
 #include "library/LibraryTables.h"
 #include "protocol/codec/ParamIds.h"
+#include "ui/ControlActions.h"
 #include "ui/LayoutTables.h"
 
 namespace zorel::ui::layout {
@@ -83,7 +83,7 @@ constexpr ControlSpec ChoiceButtons(int firstTag, int count, std::span<const cha
 
 const ControlSpec kAmbienceSpecs[] = {
     ChoiceButtons(kTagAmbienceButtonFirst, kAmbienceButtons, kAmbiencePictures,
-                  Action::kAmbienceType),
+                  OnPressOfRow<&ZorelControl::ChooseAmbienceType>()),
     LargeKnob(380, 890, kParamReverb, "LEVEL", kTagAmbienceLevel, "50.00", "%"),
     LargeKnob(630, 890, kParamReverbDecayTime, "DECAY", kTagAmbienceDecay, "0.00", "%"),
     WithGroups(LargeKnob(880, 890, kParamReverbRoomSize, "TIME", kTagAmbienceTime, "0.00", "ms"),
@@ -115,7 +115,8 @@ const ControlSpec kLevelSpecs[] = {
 };
 
 const ControlSpec kAmplifierSpecs[] = {
-    ChoiceButtons(kTagAmpModelButtonFirst, kAmpModelButtons, kAmpModelPictures, Action::kAmpModel),
+    ChoiceButtons(kTagAmpModelButtonFirst, kAmpModelButtons, kAmpModelPictures,
+                  OnPressOfRow<&ZorelControl::ChooseAmpModel>()),
     LargeKnob(380, 890, kParamGain, "PRE-AMP", kTagPreAmp, "50.00", "%"),
     LargeKnob(630, 890, kParamDrive, "DRIVE", kTagDrive, "0.00", "%"),
     LargeKnob(880, 890, kParamCrunch, "PRESENCE", kTagPresence, "0.00", "%"),
@@ -219,7 +220,7 @@ const ControlSpec kImpulseResponseSpecs[] = {
      .group = kIR,
      .look = kImportLook,
      .text = "IMPORT",
-     .action = Action::kImportIR7,
+     .action = OnClick<&ZorelControl::ImportWavForIR7>(),
      .disabled = true},
     {.kind = kButton,
      .rect = {984, 1118, 1054, 1156},
@@ -227,7 +228,7 @@ const ControlSpec kImpulseResponseSpecs[] = {
      .group = kIR,
      .look = kImportLook,
      .text = "IMPORT",
-     .action = Action::kImportIR8,
+     .action = OnClick<&ZorelControl::ImportWavForIR8>(),
      .disabled = true},
     // The custom IR list for IR 7 / IR 8, usable while that IR is on.
     {.kind = kButton,
@@ -236,7 +237,7 @@ const ControlSpec kImpulseResponseSpecs[] = {
      .group = kIR,
      .look = {.style = StyleId::kButton, .size = 16},
      .text = "IR 7 LIST",
-     .action = Action::kOpenIR7List,
+     .action = OnClick<&ZorelControl::OpenUserIRList, true>(),
      .disabled = true},
     {.kind = kButton,
      .rect = {976, 672, 1080, 708},
@@ -244,7 +245,7 @@ const ControlSpec kImpulseResponseSpecs[] = {
      .group = kIR,
      .look = {.style = StyleId::kButton, .size = 16},
      .text = "IR 8 LIST",
-     .action = Action::kOpenIR8List,
+     .action = OnClick<&ZorelControl::OpenUserIRList, false>(),
      .disabled = true},
     {.kind = kSlideSwitch,
      .rect = {740, 1072, 800, 1100},
@@ -327,7 +328,7 @@ const ControlSpec kCustomIRPageSpecs[] = {
      .group = kCustom,
      .look = {.style = StyleId::kBackdrop},
      .text = "",
-     .action = Action::kCloseCustomIRPage},
+     .action = HideOwnGroup<&group::kCustomIR>()},
     // Wide enough for "Custom Bank 8" and "Factory Bank" with the menu mark.
     {.kind = kCaption,
      .rect = {654, 490, 874, 520},
@@ -369,48 +370,5 @@ const std::span<const PanelSpec> kEffectPanels = kPanels;
 const LayoutTable kImpulseResponsePanel = kImpulseResponseSpecs;
 const LayoutTable kCabinetList = kCabinetListSpecs;
 const LayoutTable kCustomIRPage = kCustomIRPageSpecs;
-
-namespace {
-
-// The titles with their panels' groups, as one more table.
-std::vector<ControlSpec> Titles() {
-  std::vector<ControlSpec> titles;
-  for (const PanelSpec& panel : kEffectPanels) {
-    titles.push_back(panel.title);
-    titles.back().group = panel.group;
-  }
-  return titles;
-}
-
-} // namespace
-
-std::span<const NamedTable> AllTables() {
-  static const std::vector<ControlSpec> titles = Titles();
-  static const std::vector<NamedTable> all = [] {
-    std::vector<NamedTable> tables = {
-        {"backgrounds", kBackgrounds},
-        {"pedal knobs", kPedalKnobs},
-        {"preset display", kPresetDisplay},
-        {"preset list", kPresetList},
-        {"pedal buttons", kPedalButtons},
-        {"graph area", kGraphArea},
-        {"preset name and device", kPresetNameAndDevice},
-    };
-    for (const PanelSpec& panel : kEffectPanels)
-      tables.push_back({panel.group, panel.controls, panel.group});
-    tables.push_back({"section titles", titles});
-    tables.push_back({"impulse response", kImpulseResponsePanel});
-    tables.push_back({"cabinet list", kCabinetList});
-    tables.push_back({"custom IR page", kCustomIRPage});
-    tables.push_back({"firmware page", kFirmwarePage});
-    tables.push_back({"global settings page", kGlobalSettingsPage});
-    tables.push_back({"MIDI CC page", kMidiCCPage});
-    tables.push_back({"program map page", kProgramMapPage});
-    tables.push_back({"about page", kAboutPage});
-    tables.push_back({"progress overlay", kProgressOverlay});
-    return tables;
-  }();
-  return all;
-}
 
 } // namespace zorel::ui::layout

@@ -16,6 +16,10 @@
 #include "render/Rect.h"
 #include "render/TextStyle.h"
 
+namespace zorel {
+class ZorelControl;
+}
+
 namespace zorel::ui {
 
 using igraphics::Color;
@@ -78,38 +82,20 @@ struct Look {
   std::optional<igraphics::EVAlign> valign;
 };
 
-// What a control does when the user works it (SurfaceActions.cpp). `row` of
-// a row template is handed on (the model or ambience type of its button).
-enum class Action {
-  kNone,
-  kAmpModel,
-  kAmbienceType,
-  kFilterSwitch,
-  kFootUp,
-  kFootDown,
-  kFootCentre,
-  kSave,
-  kLoadPresetFile,
-  kSavePresetFile,
-  kReconnect,
-  kImportIR7,
-  kImportIR8,
-  kRenamePreset,
-  kCloseCustomIRPage,
-  kOpenIR7List,
-  kOpenIR8List,
-  kChooseFirmwareFile,
-  kCloseFirmwarePage,
-  kCloseGlobalSettings,
-  kOpenMidiCCPage,
-  kCloseMidiCCPage,
-  kOpenProgramMapPage,
-  kCloseProgramMapPage,
-  kFactoryResetAll,
-  kFactoryResetPresets,
-  kFactoryResetSettings,
-  kCloseAbout,
+// What a control does when the user works it: `make` gives the control its
+// callable on the editor (ControlActions.h makes the ones the tables use);
+// `row` of a row template is handed on (the model or ambience type of its
+// button). kNone: the control does nothing.
+struct Action {
+  igraphics::IActionFunction (*make)(ZorelControl& editor, int row) = nullptr;
+
+  igraphics::IActionFunction For(ZorelControl& editor, int row) const {
+    return make != nullptr ? make(editor, row) : nullptr;
+  }
+  static const Action kNone;
+  friend constexpr bool operator==(const Action&, const Action&) = default;
 };
+inline constexpr Action Action::kNone{};
 
 // Controls the surface keeps a handle to besides tags and groups.
 enum class Keep {

@@ -1,12 +1,31 @@
 #pragma once
 
 // The layout of the whole surface as constant tables, one per panel or part
-// of the main surface, named by the step of the building order that
-// attaches them (BuildUserInterface.cpp). Search here for any control.
+// of the main surface, and the order in which they are built
+// (BuildOrder.cpp). Search here for any control.
 
 #include <span>
 
 #include "ui/LayoutSpec.h"
+
+namespace igraphics {
+class IGraphics;
+}
+
+namespace zorel {
+class ZorelSurface;
+}
+
+namespace zorel::ui {
+
+// What the steps between tables work on.
+struct SurfaceBuild {
+  igraphics::IGraphics& graphics;
+  ZorelControl& editor;
+  ZorelSurface& surface;
+};
+
+} // namespace zorel::ui
 
 namespace zorel::ui::layout {
 
@@ -36,11 +55,16 @@ extern const LayoutTable kProgramMapPage;     // the program-change map for both
 extern const LayoutTable kAboutPage;          // picture, version, backdrop
 extern const LayoutTable kProgressOverlay;    // the preset transfer progress
 
-// Every table with a name, for the tests and for a reader's overview.
+// Every table with a name, in building order: attach order is drawing order
+// (later on top). The builder attaches them in this order; the tests go
+// through them all.
 struct NamedTable {
   const char* name;
   LayoutTable table;
   const char* group = nullptr; // of the entries without one
+  // What the building does right after attaching the table: closes the pages,
+  // which start hidden, or prepares what a later table shows.
+  void (*then)(SurfaceBuild&) = nullptr;
 };
 std::span<const NamedTable> AllTables();
 

@@ -4,6 +4,7 @@
 // the knob markings and labels under them.
 #include "formats/DataFormats.h"
 #include "protocol/codec/ParamIds.h"
+#include "ui/ControlActions.h"
 #include "ui/LayoutTables.h"
 
 namespace zorel::ui::layout {
@@ -115,41 +116,41 @@ const ControlSpec kPedalButtonSpecs[] = {
      .group = group::kMain,
      .look = {.style = StyleId::kButton, .size = 18},
      .text = "IMPORT",
-     .action = Action::kLoadPresetFile},
+     .action = OnClick<&ZorelControl::LoadPresetFile>()},
     {.kind = kButton,
      .rect = {135, 170, 250, 215},
      .group = group::kMain,
      .look = {.style = StyleId::kButton, .size = 18},
      .text = "EXPORT",
-     .action = Action::kSavePresetFile},
+     .action = OnClick<&ZorelControl::SavePresetFile>()},
     {.kind = kPictureButton,
      .rect = At(1460, 510),
      .tag = kTagFootUp,
      .group = group::kPedalFixed,
      .picture = "fswitch.png",
      .frames = 2,
-     .action = Action::kFootUp},
+     .action = OnPressAndRelease<&ZorelControl::PresetUp>()},
     {.kind = kPictureButton,
      .rect = At(1100, 510),
      .tag = kTagFootCentre,
      .group = group::kPedalFixed,
      .picture = "fswitch.png",
      .frames = 2,
-     .action = Action::kFootCentre},
+     .action = OnPressAndRelease<&ZorelControl::RecallPress>()},
     {.kind = kPictureButton,
      .rect = At(733, 510),
      .tag = kTagFootDown,
      .group = group::kPedalFixed,
      .picture = "fswitch.png",
      .frames = 2,
-     .action = Action::kFootDown},
+     .action = OnPressAndRelease<&ZorelControl::PresetDown>()},
     {.kind = kPictureButton,
      .rect = At(1459, 322),
      .tag = kTagFilterSwitch,
      .group = group::kPedalFixed,
      .picture = "fswitch.png",
      .frames = 2,
-     .action = Action::kFilterSwitch},
+     .action = OnPressAndRelease<&ZorelControl::FilterSwitchPress>()},
     {.kind = kPicture,
      .rect = At(1170, 256),
      .tag = kTagFilterLamp,
@@ -162,7 +163,7 @@ const ControlSpec kPedalButtonSpecs[] = {
      .group = group::kPedalFixed,
      .picture = "save.png",
      .frames = 2,
-     .action = Action::kSave},
+     .action = OnPressAndRelease<&ZorelControl::StorePress>()},
 };
 
 const ControlSpec kGraphAreaSpecs[] = {
@@ -204,7 +205,7 @@ const ControlSpec kPresetNameAndDeviceSpecs[] = {
               .align = igraphics::EAlign::Near,
               .valign = igraphics::EVAlign::Middle},
      .text = "Movrant Zorel Default Preset Name",
-     .action = Action::kRenamePreset},
+     .action = OnTextCommit<&ZorelControl::CommitPresetName>()},
     {.kind = kText,
      .rect = {660, 5, 1060, 29},
      .tag = kTagDeviceName,
@@ -246,7 +247,7 @@ const ControlSpec kPresetNameAndDeviceSpecs[] = {
      .group = group::kDevice,
      .look = {.style = StyleId::kButton, .size = 18},
      .text = "RECONNECT",
-     .action = Action::kReconnect},
+     .action = OnClick<&ZorelControl::Reconnect>()},
 };
 
 } // namespace

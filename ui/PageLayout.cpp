@@ -3,7 +3,9 @@
 // and the preset transfer progress overlay. Each page is its own groups;
 // the editor shows and hides them (DeviceActions.cpp), and a page's
 // full-window backdrop takes the clicks no control above it takes.
+#include "protocol/codec/EditorMessages.h"
 #include "protocol/codec/ParamIds.h"
+#include "ui/ControlActions.h"
 #include "ui/LayoutTables.h"
 
 namespace zorel::ui::layout {
@@ -72,14 +74,15 @@ constexpr const char* kDownloadUrl = "https://dravix.example/zorel/firmware";
 
 const ControlSpec kFirmwarePageSpecs[] = {
     PagePicture(kFwBackground, "fwbg.png", 0, 0, kTagFirmwareBackground),
-    Button({1000, 650, 1200, 715}, kFwUpdate, "UPDATE FIRMWARE", 18, Action::kChooseFirmwareFile),
+    Button({1000, 650, 1200, 715}, kFwUpdate, "UPDATE FIRMWARE", 18,
+           OnClick<&ZorelControl::ChooseFirmwareFile>()),
     {.kind = kLink,
      .rect = {748, 346, 948, 376},
      .group = kFwUpdate,
      .look = {.text = TextId::kLightBase, .size = 25},
      .url = kDownloadUrl,
      .text = kDownloadText},
-    Button({1508, 310, 1563, 350}, kFwUpdate, "X", 30, Action::kCloseFirmwarePage),
+    Button({1508, 310, 1563, 350}, kFwUpdate, "X", 30, OnClick<&ZorelControl::CloseFirmwarePage>()),
     ProgressKnob({1010, 710, 1185, 885}, kTagFirmwareProgressKnob, kFwProgress, "PERCENT"),
     LightText({1010, 705, 1185, 880}, kTagFirmwareProgressText, kFwProgress, 50, "0 %"),
 };
@@ -115,9 +118,10 @@ constexpr ControlSpec SettingValue(float x, float y, int param) {
 const ControlSpec kGlobalSettingsSpecs[] = {
     // Under the picture: only a click below it (or beside its dialog,
     // where the picture is clear) reaches the backdrop.
-    Backdrop(kSettings, Action::kCloseGlobalSettings),
+    Backdrop(kSettings, OnClick<&ZorelControl::CloseGlobalSettings>()),
     PagePicture(kSettings, "globalbg.png"),
-    Button({1444, 220, 1499, 260}, kSettings, "X", 30, Action::kCloseGlobalSettings),
+    Button({1444, 220, 1499, 260}, kSettings, "X", 30,
+           OnClick<&ZorelControl::CloseGlobalSettings>()),
     SettingCaption(760, 250, "PATCH OFFSET"),
     SettingValue(760, 250, kParamPatchOffset),
     SettingCaption(760, 350, "SAFE LEVEL MODE"),
@@ -138,8 +142,10 @@ const ControlSpec kGlobalSettingsSpecs[] = {
     SettingValue(980, 550, kParamMidiCCChannel),
     SettingCaption(980, 650, "TUNER DETUNE"),
     SettingValue(980, 650, kParamTunerDetune),
-    Button({1200, 283, 1300, 323}, kSettings, "SETUP", 20, Action::kOpenProgramMapPage),
-    Button({1200, 483, 1300, 523}, kSettings, "SETUP", 20, Action::kOpenMidiCCPage),
+    Button({1200, 283, 1300, 323}, kSettings, "SETUP", 20,
+           OnClick<&ZorelControl::OpenProgramMapPage>()),
+    Button({1200, 483, 1300, 523}, kSettings, "SETUP", 20,
+           OnClick<&ZorelControl::OpenMidiCCPage>()),
     SettingCaption(1200, 650, "CABINET BYPASS"),
     SettingValue(1200, 650, kParamCabinetBypass),
     // Centred where the dialog's centre is, wide enough for the whole line.
@@ -148,9 +154,12 @@ const ControlSpec kGlobalSettingsSpecs[] = {
      .group = kSettings,
      .look = {.text = TextId::kDark, .colour = kPageText, .align = igraphics::EAlign::Center},
      .text = "RESET TO FACTORY DEFAULT SETTINGS"},
-    Button({760, 800, 960, 850}, kSettings, "ALL", 20, Action::kFactoryResetAll),
-    Button({980, 800, 1180, 850}, kSettings, "PRESETS", 20, Action::kFactoryResetPresets),
-    Button({1200, 800, 1400, 850}, kSettings, "SETTINGS", 20, Action::kFactoryResetSettings),
+    Button({760, 800, 960, 850}, kSettings, "ALL", 20,
+           OnClick<&ZorelControl::FactoryReset, kResetAll>()),
+    Button({980, 800, 1180, 850}, kSettings, "PRESETS", 20,
+           OnClick<&ZorelControl::FactoryReset, kResetPresets>()),
+    Button({1200, 800, 1400, 850}, kSettings, "SETTINGS", 20,
+           OnClick<&ZorelControl::FactoryReset, kResetSettings>()),
 };
 
 // ---- MIDI controller numbers --------------------------------------------------
@@ -200,7 +209,7 @@ const ControlSpec kMidiCCPageSpecs[] = {
     CCName(5, "GATE"),
     CCName(6, "FILTER"),
     CCName(7, "LEVEL"),
-    Button({1040, 250, 1160, 300}, kMidiCC, "BACK", 20, Action::kCloseMidiCCPage),
+    Button({1040, 250, 1160, 300}, kMidiCC, "BACK", 20, OnClick<&ZorelControl::CloseMidiCCPage>()),
 };
 
 // ---- Program-change map -------------------------------------------------------
@@ -224,7 +233,8 @@ constexpr Rect kPedalBox{1125, 500, 1325, 550};
 
 const ControlSpec kProgramMapPageSpecs[] = {
     PagePicture(kProgram, "globalbg.png"),
-    Button({1040, 250, 1160, 300}, kProgram, "BACK", 20, Action::kCloseProgramMapPage),
+    Button({1040, 250, 1160, 300}, kProgram, "BACK", 20,
+           OnClick<&ZorelControl::CloseProgramMapPage>()),
     PagePicture(kProgram, "midibrakwell.png", 850, 330),
     ProgramBox(kControllerBox, kParamMapControllerProgram, group::kMidiProgramOffset0,
                "Ctrl. Program (0-127)"),
@@ -244,7 +254,7 @@ const ControlSpec kAboutPageSpecs[] = {
     PagePicture(kAbout, "about.png"),
     LightText({1275, 310, 1375, 360}, kTagNone, kAbout, 45, "v1.1.0"),
     // Last, so that it takes every click: any click closes the page.
-    Backdrop(kAbout, Action::kCloseAbout),
+    Backdrop(kAbout, HideOwnGroup<&group::kAbout>()),
 };
 
 // ---- Transfer progress --------------------------------------------------------------

@@ -4,7 +4,6 @@
 
 #include "controls/Controls.h"
 #include "editor/ZorelControl.h"
-#include "ui/ControlActions.h"
 #include "ui/LayoutRows.h"
 #include "ui/ListSelectControl.h"
 #include "ui/PictureOnFirstShow.h"
@@ -52,11 +51,6 @@ SurfaceBuilder::SurfaceBuilder(IGraphics& graphics, ZorelControl& editor, Surfac
 void SurfaceBuilder::Attach(LayoutTable table, const char* panelGroup) {
   for (const PlacedControl& placed : Expand(table, panelGroup))
     AttachControl(placed.spec, placed.group, placed.row);
-}
-
-void SurfaceBuilder::AttachPanels(std::span<const PanelSpec> panels) {
-  for (const PanelSpec& panel : panels) Attach(panel.controls, panel.group);
-  for (const PanelSpec& panel : panels) AttachControl(panel.title, panel.group, 0);
 }
 
 std::string SurfaceBuilder::RowTextOf(const ControlSpec& spec, int row) const {
@@ -125,7 +119,7 @@ void SurfaceBuilder::AttachKnobTexts(const ControlSpec& spec, const char* group)
 std::unique_ptr<IControl> SurfaceBuilder::Make(const ControlSpec& spec, int row) {
   const Rect& r = spec.rect;
   const std::string label = spec.text != nullptr ? spec.text : "";
-  IActionFunction action = MakeAction(spec.action, row, mEditor);
+  IActionFunction action = spec.action.For(mEditor, row);
   auto picture = [&](const char* name) {
     return name != nullptr ? mGraphics.LoadBitmapResource(name, spec.frames) : Bitmap();
   };

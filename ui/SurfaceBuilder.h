@@ -16,8 +16,6 @@ public:
   // The controls of `table` in order; entries without a group take
   // `panelGroup`.
   void Attach(LayoutTable table, const char* panelGroup = nullptr);
-  // Every panel's controls, then every panel's title on top.
-  void AttachPanels(std::span<const PanelSpec> panels);
   // Controls refused because their tag was taken; 0 for a sound layout.
   int Refused() const { return mRefused; }
 

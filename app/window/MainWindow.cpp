@@ -6,7 +6,6 @@
 #include "app/window/MenuCommands.h"
 #include "app/window/ModalWait.h"
 #include "app/window/PreferencesDialog.h"
-#include "app/window/SnapshotsDialog.h"
 #include "resources/ResourceBundle.h"
 
 #ifndef ZOREL_VERSION
@@ -65,7 +64,7 @@ void MainWindow::Open() {
   gtk_window_set_icon_name(GTK_WINDOW(mWindow), "zorelcontrol");
   mAccelerators = gtk_accel_group_new();
   gtk_window_add_accel_group(GTK_WINDOW(mWindow), mAccelerators);
-  mMenuBar = BuildMenuBar(mAccelerators, &mCommandHandler);
+  mMenuBar = BuildMenuBar(mWindow, mAccelerators, &mCommandHandler);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(box), mMenuBar, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), mView.Widget(), TRUE, TRUE, 0);
@@ -194,46 +193,8 @@ void MainWindow::Close() {
 
 void MainWindow::OnCommand(int command) {
   if (!IsOpen() || mClosing) return;
-  switch (command) {
-  case kCmdAbout:
-    ShowAbout();
-    break;
-  case kCmdMidiSettings:
-    ShowPreferences();
-    break;
-  case kCmdQuit:
-    RequestClose();
-    return;
-  case kCmdReadManual:
-    ReadManual();
-    break;
-  case kCmdSnapshots:
-    RunSnapshotsDialog(GTK_WINDOW(mWindow), mHost);
-    break;
-  case kCmdUndo:
-  case kCmdRedo:
-  case kCmdCompare: {
-    ZorelControl& editor = mHost.Editor();
-    std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-    if (command == kCmdUndo)
-      editor.Undo();
-    else if (command == kCmdRedo)
-      editor.Redo();
-    else
-      editor.ToggleCompare();
-    break;
-  }
-  case kCmdMidiMonitor:
-    mMonitor.Open(GTK_WINDOW(mWindow));
-    break;
-  default:
-    if (const int editorCommand = EditorMenuCommand(command)) {
-      ZorelControl& editor = mHost.Editor();
-      std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-      editor.OnMenuCommand(editorCommand);
-    }
-    break;
-  }
+  if (const MenuItemSpec* item = FindMenuItem(command)) item->handler(*this, *item);
+  // After Quit the view has no surface left and draws nothing.
   mView.RedrawDirty();
 }
 

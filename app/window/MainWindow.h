@@ -43,7 +43,13 @@ public:
   void Present();
   // Closes now, or once the last modal dialog is answered.
   void RequestClose();
+  // The menu command `command` (MenuCommands.h), as if its item was chosen.
   void OnCommand(int command);
+
+  // What the menu's own items do.
+  void ShowAbout();
+  void ReadManual();
+  void ShowPreferences();
 
   GtkWindow* Window() const { return GTK_WINDOW(mWindow); }
   GtkWidget* MenuBar() const { return mMenuBar; }
@@ -59,9 +65,6 @@ private:
   static void OnModalsAnswered(void* self);
   void Close();
   void FitToSurface(const Size& surface, bool centre);
-  void ShowAbout();
-  void ReadManual();
-  void ShowPreferences();
 
   AppHost& mHost;
   GtkModalServices& mModal;

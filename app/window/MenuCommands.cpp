@@ -1,52 +1,115 @@
 #include "app/window/MenuCommands.h"
 
+#include <mutex>
+#include <vector>
+
+#include "app/window/MainWindow.h"
+#include "app/window/SnapshotsDialog.h"
+
 namespace zorel::window {
 
 namespace {
 
-constexpr MenuItemSpec kFileItems[] = {
-    {"&Import All Presets to Zorel...", kCmdImportAll},
-    {"&Export All Presets from Zorel ...", kCmdExportAll},
-    {nullptr, 0},
-    {"&Firmware Update...", kCmdFirmwareUpdate},
-    {"&Clear Cache Data", kCmdClearCache},
-    {nullptr, 0},
-    {"&MIDI Settings...", kCmdMidiSettings, ','},
-    {"&Zorel Global Settings...", kCmdGlobalSettings},
-    {nullptr, 0},
-    {"&Quit", kCmdQuit},
-    {nullptr, 0},
-    {"&Snapshots...", kCmdSnapshots},
-};
+constexpr const char* kFile = "&File";
+constexpr const char* kHelp = "&Help";
+constexpr const char* kEdit = "&Edit";
+constexpr const char* kTools = "&Tools";
 
-constexpr MenuItemSpec kHelpItems[] = {
-    {"&About", kCmdAbout},
-    {"&Read Manual", kCmdReadManual},
-};
+template <void (MainWindow::*Operation)()> void OnWindow(MainWindow& window, const MenuItemSpec&) {
+  (window.*Operation)();
+}
 
-constexpr MenuItemSpec kEditItems[] = {
-    {"&Undo", kCmdUndo, 'z'},
-    {"&Redo", kCmdRedo, 'z', true, 'y'},
-    {nullptr, 0},
-    {"&Compare with Stored Preset", kCmdCompare},
-};
+// Like every other entry into the editor, under its lock.
+template <bool (ZorelControl::*Operation)()>
+void OnEditor(MainWindow& window, const MenuItemSpec&) {
+  ZorelControl& editor = window.Host().Editor();
+  std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
+  (editor.*Operation)();
+}
 
-// No shortcut: Ctrl+comma and the Edit menu's keys stay the only ones taken.
-constexpr MenuItemSpec kToolsItems[] = {
-    {"MIDI &Monitor...", kCmdMidiMonitor},
-};
+void ToEditor(MainWindow& window, const MenuItemSpec& item) {
+  ZorelControl& editor = window.Host().Editor();
+  std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
+  editor.OnMenuCommand(item.editorCommand);
+}
 
-constexpr MenuSpec kMenus[] = {
-    {"&File", kFileItems},
-    {"&Help", kHelpItems},
-    {"&Edit", kEditItems},
-    {"&Tools", kToolsItems},
+void OpenSnapshots(MainWindow& window, const MenuItemSpec&) {
+  RunSnapshotsDialog(window.Window(), window.Host());
+}
+
+void OpenMonitor(MainWindow& window, const MenuItemSpec&) {
+  window.Monitor().Open(window.Window());
+}
+
+constexpr MenuItemSpec Item(int command, const char* menu, const char* text, MenuHandler handler,
+                            char shortcutKey = 0, bool shortcutShift = false, char secondKey = 0) {
+  return {command, menu, text, shortcutKey, shortcutShift, secondKey, 0, handler};
+}
+
+// A File-menu command that the editor carries out under its own number.
+constexpr MenuItemSpec EditorItem(int command, const char* menu, const char* text,
+                                  int editorCommand) {
+  return {command, menu, text, 0, false, 0, editorCommand, &ToEditor};
+}
+
+constexpr MenuItemSpec Separator(const char* menu) {
+  return {0, menu, nullptr, 0, false, 0, 0, nullptr};
+}
+
+constexpr MenuItemSpec kRows[] = {
+    EditorItem(kCmdImportAll, kFile, "&Import All Presets to Zorel...", 5),
+    EditorItem(kCmdExportAll, kFile, "&Export All Presets from Zorel ...", 6),
+    Separator(kFile),
+    EditorItem(kCmdFirmwareUpdate, kFile, "&Firmware Update...", 1),
+    EditorItem(kCmdClearCache, kFile, "&Clear Cache Data", 3),
+    Separator(kFile),
+    Item(kCmdMidiSettings, kFile, "&MIDI Settings...", &OnWindow<&MainWindow::ShowPreferences>,
+         ','),
+    EditorItem(kCmdGlobalSettings, kFile, "&Zorel Global Settings...", 2),
+    Separator(kFile),
+    Item(kCmdQuit, kFile, "&Quit", &OnWindow<&MainWindow::RequestClose>),
+    Separator(kFile),
+    Item(kCmdSnapshots, kFile, "&Snapshots...", &OpenSnapshots),
+
+    Item(kCmdAbout, kHelp, "&About", &OnWindow<&MainWindow::ShowAbout>),
+    Item(kCmdReadManual, kHelp, "&Read Manual", &OnWindow<&MainWindow::ReadManual>),
+
+    Item(kCmdUndo, kEdit, "&Undo", &OnEditor<&ZorelControl::Undo>, 'z'),
+    Item(kCmdRedo, kEdit, "&Redo", &OnEditor<&ZorelControl::Redo>, 'z', true, 'y'),
+    Separator(kEdit),
+    Item(kCmdCompare, kEdit, "&Compare with Stored Preset",
+         &OnEditor<&ZorelControl::ToggleCompare>),
+
+    // No shortcut: Ctrl+comma and the Edit menu's keys stay the only ones taken.
+    Item(kCmdMidiMonitor, kTools, "MIDI &Monitor...", &OpenMonitor),
 };
 
 } // namespace
 
+std::span<const MenuItemSpec> MainMenuRows() {
+  return kRows;
+}
+
 std::span<const MenuSpec> MainMenuSpec() {
-  return kMenus;
+  static const std::vector<MenuSpec> menus = [] {
+    std::vector<MenuSpec> out;
+    const std::span<const MenuItemSpec> rows = kRows;
+    size_t first = 0;
+    for (size_t i = 1; i <= rows.size(); ++i) {
+      if (i < rows.size() && std::string_view(rows[i].menu) == rows[first].menu) continue;
+      out.push_back({rows[first].menu, rows.subspan(first, i - first)});
+      first = i;
+    }
+    return out;
+  }();
+  return menus;
+}
+
+const MenuItemSpec* FindMenuItem(int command) {
+  if (command == 0) return nullptr; // separators
+  for (const MenuItemSpec& row : kRows)
+    if (row.command == command) return &row;
+  return nullptr;
 }
 
 std::string MnemonicText(std::string_view text) {
@@ -71,20 +134,8 @@ std::string MnemonicText(std::string_view text) {
 }
 
 int EditorMenuCommand(int command) {
-  switch (command) {
-  case kCmdFirmwareUpdate:
-    return 1;
-  case kCmdGlobalSettings:
-    return 2;
-  case kCmdClearCache:
-    return 3;
-  case kCmdImportAll:
-    return 5;
-  case kCmdExportAll:
-    return 6;
-  default:
-    return 0;
-  }
+  const MenuItemSpec* row = FindMenuItem(command);
+  return row != nullptr ? row->editorCommand : 0;
 }
 
 } // namespace zorel::window

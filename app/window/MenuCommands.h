@@ -6,6 +6,8 @@
 
 namespace zorel::window {
 
+class MainWindow;
+
 // The main menu's command numbers; a port keeps them as they are.
 enum MenuCommand {
   kCmdAbout = 40005,
@@ -26,15 +28,28 @@ enum MenuCommand {
   kCmdMidiMonitor = 40104,
 };
 
-// One row of a menu: its text with "&" before the mnemonic, its command, or
-// 0 for a separator; the shortcut is Ctrl (with Shift when `shortcutShift`)
-// plus `shortcutKey` (0 for none), and Ctrl plus `secondKey` a second one.
+struct MenuItemSpec;
+
+// What choosing an item does, on the open window; `item` is the item's own
+// row (the editor's number of a File-menu command travels in it).
+using MenuHandler = void (*)(MainWindow& window, const MenuItemSpec& item);
+
+// One row of the menu table, from which the menu bar, its shortcuts and the
+// window's dispatch are all made. `command` is 0 for a separator, which has
+// no text. `menu` is the title of the menu the row belongs to; a menu's rows
+// stand together, and menus come in the order of their first row. The
+// shortcut is Ctrl (with Shift when `shortcutShift`) plus `shortcutKey` (0
+// for none), and Ctrl plus `secondKey` a second one. `editorCommand` is the
+// editor's own number for the commands it carries out, 0 for the others.
 struct MenuItemSpec {
-  const char* text;
-  int command;
+  int command = 0;
+  const char* menu = nullptr;
+  const char* text = nullptr;
   char shortcutKey = 0;
   bool shortcutShift = false;
   char secondKey = 0;
+  int editorCommand = 0;
+  MenuHandler handler = nullptr;
 };
 
 struct MenuSpec {
@@ -42,9 +57,16 @@ struct MenuSpec {
   std::span<const MenuItemSpec> items;
 };
 
-// "_File" and "_Help" with their items, in order; then "_Edit" and
-// "_Tools", the window's own additions in menus of their own.
+// Every row of the main menu, menu by menu, in order.
+std::span<const MenuItemSpec> MainMenuRows();
+
+// The rows of MainMenuRows() as menus: "_File" and "_Help" with their items,
+// in order; then "_Edit" and "_Tools", the window's own additions in menus
+// of their own.
 std::span<const MenuSpec> MainMenuSpec();
+
+// The row of `command`, or null when the menu has none.
+const MenuItemSpec* FindMenuItem(int command);
 
 // A menu text with "&" mnemonics in GTK's form: "&File" -> "_File"; a
 // literal "_" is doubled and "&&" stands for "&".

@@ -55,6 +55,37 @@ TEST(LayoutTables, TagsAreUniqueAndEveryTagOfTheMainSurfaceAndPanelsIsThere) {
   EXPECT_EQ(std::set<int>(tags.begin(), tags.end()), expected);
 }
 
+// The core reaches row k of a list or button row as its range's first tag
+// + k: each range is the tagged rows of exactly one row template, the
+// ranges do not overlap, and no other control takes a tag inside one.
+TEST(LayoutTables, EachTagRangeIsTheRowsOfOneTemplate) {
+  for (const TagRange& range : kTagRanges) {
+    int templates = 0;
+    for (const layout::NamedTable& t : layout::AllTables()) {
+      for (const ControlSpec& spec : t.table) {
+        EXPECT_FALSE(range.Holds(spec.knob.readoutTag)) << t.name;
+        if (spec.tag == kTagNone) continue;
+        const int tagged = spec.rows.count - spec.rows.firstTaggedRow;
+        if (spec.tag == range.first) {
+          ++templates;
+          EXPECT_EQ(tagged, range.count) << t.name << " tag " << spec.tag;
+          continue;
+        }
+        for (int k = 0; k < tagged; ++k) {
+          EXPECT_FALSE(range.Holds(spec.tag + k)) << t.name << " tag " << spec.tag + k;
+        }
+      }
+    }
+    EXPECT_EQ(templates, 1) << "range from " << range.first;
+    for (const TagRange& other : kTagRanges) {
+      if (&other == &range) continue;
+      EXPECT_TRUE(range.first + range.count <= other.first ||
+                  other.first + other.count <= range.first)
+          << range.first << " and " << other.first;
+    }
+  }
+}
+
 TEST(LayoutTables, RectanglesLieInsideTheSurface) {
   igraphics::GraphicsResources pictures(SurfaceResources());
   for (const PlacedControl& p : AllPlaced()) {
@@ -195,6 +226,22 @@ TEST(LayoutTables, PageTablesFillTheirOwnGroups) {
     }
     EXPECT_EQ(groups, page.groups);
   }
+}
+
+// Attach order is drawing order: the built surface holds the tagged
+// controls in the order of the build list, so the pages lie over the pedal.
+TEST(LayoutTables, TheSurfaceIsBuiltInTheOrderOfTheList) {
+  std::vector<int> listed;
+  for (const PlacedControl& p : AllPlaced()) {
+    if (p.spec.tag != kTagNone) listed.push_back(p.spec.tag);
+    if (p.spec.knob.readoutTag != kTagNone) listed.push_back(p.spec.knob.readoutTag);
+  }
+  SurfaceHarness h;
+  std::vector<int> built;
+  h.graphics.ForEachControl([&](IControl* c) {
+    if (const int tag = h.graphics.TagOf(c); tag != kTagNone) built.push_back(tag);
+  });
+  EXPECT_EQ(built, listed);
 }
 
 TEST(LayoutTables, BuildingTwiceAddsNothing) {

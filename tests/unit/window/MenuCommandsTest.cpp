@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -87,6 +90,68 @@ TEST(MenuCommands, FileCommandsRouteToTheEditor) {
   };
   for (const auto& [command, editor] : routes)
     EXPECT_EQ(EditorMenuCommand(command), editor) << command;
+}
+
+// The table is the one list of commands: each number once with its text and
+// handler, every command there, each menu one block of rows.
+TEST(MenuCommands, EveryCommandOnceAndEachMenuOneBlock) {
+  std::multiset<int> commands;
+  for (const MenuItemSpec& row : MainMenuRows()) {
+    if (row.command == 0) {
+      EXPECT_EQ(row.text, nullptr);
+      continue;
+    }
+    commands.insert(row.command);
+    EXPECT_NE(row.text, nullptr) << row.command;
+    EXPECT_NE(row.handler, nullptr) << row.command;
+    EXPECT_EQ(FindMenuItem(row.command), &row);
+  }
+  const std::multiset<int> expected = {
+      kCmdAbout,          kCmdMidiSettings, kCmdQuit,      kCmdReadManual, kCmdFirmwareUpdate,
+      kCmdGlobalSettings, kCmdClearCache,   kCmdImportAll, kCmdExportAll,  kCmdSnapshots,
+      kCmdUndo,           kCmdRedo,         kCmdCompare,   kCmdMidiMonitor};
+  EXPECT_EQ(commands, expected);
+  EXPECT_EQ(FindMenuItem(0), nullptr);
+  EXPECT_EQ(FindMenuItem(40032), nullptr);
+
+  std::set<std::string> titles;
+  size_t rows = 0;
+  for (const MenuSpec& menu : MainMenuSpec()) {
+    EXPECT_TRUE(titles.insert(menu.title).second) << menu.title;
+    for (const MenuItemSpec& item : menu.items) EXPECT_STREQ(item.menu, menu.title);
+    rows += menu.items.size();
+  }
+  EXPECT_EQ(rows, MainMenuRows().size());
+}
+
+// A shortcut taken twice reaches only one of its items, and a mnemonic taken
+// twice in one menu only moves between its items instead of choosing one.
+TEST(MenuCommands, ShortcutsAndMnemonicsAreUnique) {
+  std::set<std::pair<int, bool>> shortcuts;
+  for (const MenuItemSpec& row : MainMenuRows()) {
+    if (row.shortcutKey != 0) {
+      EXPECT_TRUE(shortcuts.insert({std::tolower(row.shortcutKey), row.shortcutShift}).second)
+          << row.text;
+    }
+    if (row.secondKey != 0) {
+      EXPECT_TRUE(shortcuts.insert({std::tolower(row.secondKey), false}).second) << row.text;
+    }
+  }
+  auto mnemonic = [](const char* text) {
+    const std::string gtk = MnemonicText(text);
+    const size_t at = gtk.find('_');
+    return at + 1 < gtk.size() ? std::tolower(gtk[at + 1]) : 0;
+  };
+  std::set<int> bar;
+  for (const MenuSpec& menu : MainMenuSpec()) {
+    EXPECT_TRUE(bar.insert(mnemonic(menu.title)).second) << menu.title;
+    std::set<int> items;
+    for (const MenuItemSpec& item : menu.items) {
+      if (item.text == nullptr) continue;
+      EXPECT_NE(mnemonic(item.text), 0) << item.text;
+      EXPECT_TRUE(items.insert(mnemonic(item.text)).second) << item.text;
+    }
+  }
 }
 
 } // namespace
