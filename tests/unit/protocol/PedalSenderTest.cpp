@@ -8,8 +8,6 @@
 namespace zorel::test {
 namespace {
 
-using Awaited = TransferState::Awaited;
-
 TEST(PedalSender, AnIRRequestLeavesAnOutstandingPresetOrListItsWatch) {
   FakeSender f;
   f.sender.SendRequestPreset(3);

@@ -21,6 +21,7 @@
 namespace zorel::test {
 
 using Bytes = std::vector<uint8_t>;
+using Awaited = TransferState::Awaited;
 
 // Keeps every message the sender hands to the MIDI output, in order.
 class RecordedOutput : public iplug::IMidiOutput {

@@ -12,8 +12,6 @@
 namespace zorel::test {
 namespace {
 
-using Awaited = TransferState::Awaited;
-
 TEST(Requests, EachRequestGoesAgainAsItWasAtMostThreeTimes) {
   FakeSender f;
   f.sender.SendRequestPreset(5);
