@@ -4,12 +4,45 @@
 # `PROGRAM --dump-state` (the running window's controls and texts), never
 # through pixels. Everything started here is stopped here, by process id.
 #
-#   run_window_test.sh PROGRAM PEDAL PEDAL_NAMES SCREENSHOT ROWS [SHOTS_DIR]
+#   run_window_test.sh [--results FILE] PROGRAM PEDAL PEDAL_NAMES SCREENSHOT ROWS [SHOTS_DIR]
 #
 # ROWS: how many of the pedal's program names must be on the surface.
 # SHOTS_DIR: where to write screenshots (connected, panel, Preferences, its
 # link check, snapshots, settings page, File menu); none when absent. Exit 77 (skipped) when Xvfb cannot start.
+#
+# The checks are grouped in steps (the `step NAME` lines below, which
+# tests/gui/CMakeLists.txt turns into one ctest each). Each step needs what
+# the ones before it did, so the session runs once, in order, and stops at
+# the first failure. With --results, FILE gets one line per step as it
+# starts ("running NAME") and ends ("passed NAME", "failed NAME: why"), or
+# "skipped: why" for the whole run; the details of a failure go to
+# FILE.failure. The exit status then only says whether the session could
+# be run: a failed step is 0, since its own test reports it
+# (window_step_verdict.sh); a skip is still 77.
 set -euo pipefail
+
+results=""
+if [ "${1:-}" = "--results" ]; then
+  results=$2
+  shift 2
+  : >"$results"
+  rm -f "$results.failure"
+fi
+current_step=""
+verdict() { # verdict WORD [TEXT]: one line of the results file
+  [ -n "$results" ] || return 0
+  if [ $# -gt 1 ]; then
+    printf '%s: %s\n' "$1" "$(printf '%s' "$2" | tr '\n' ' ')" >>"$results"
+  else
+    printf '%s\n' "$1" >>"$results"
+  fi
+}
+step() { # step NAME: the checks from here on are NAME's; the step before passed
+  [ -z "$current_step" ] || verdict "passed $current_step"
+  current_step=$1
+  echo "== $current_step"
+  verdict "running $current_step"
+}
 
 program=$1
 pedal=$2
@@ -36,28 +69,43 @@ stop_pid() { # stop_pid PID: asked to end, then, after 10 s, made to
 }
 
 cleanup() {
+  local rc=$?
   stop_pid "$app_pid"
   stop_pid "$pedal_pid"
   jack_private_stop
   xvfb_private_stop
   [ -n "${KEEP_GUI:-}" ] && echo "kept $work" || rm -rf "$work"
+  [ -n "$results" ] || exit "$rc"
+  # A command that failed outside the checks still fails the step it ran in.
+  if [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ] && [ -n "$current_step" ] &&
+    [ "$(tail -n 1 "$results")" = "running $current_step" ]; then
+    verdict "failed $current_step" "the session stopped with status $rc"
+  fi
+  [ "$rc" -eq 77 ] && exit 77
+  exit 0
 }
 trap cleanup EXIT
 
 fail() {
-  echo "FAIL: $*"
-  # What the window showed, for whoever reads the failure.
-  [ -z "${app_pid:-}" ] || { state >"$work/state-at-failure.txt" 2>&1 || true; }
-  for f in "$work"/*.txt; do [ -f "$f" ] && { echo "--- $f"; tail -n 20 "$f" | cut -c1-160; }; done
+  echo "FAIL${current_step:+ in $current_step}: $*"
+  verdict "failed $current_step" "$*"
+  {
+    echo "$*"
+    # What the window showed, for whoever reads the failure.
+    [ -z "${app_pid:-}" ] || { state >"$work/state-at-failure.txt" 2>&1 || true; }
+    for f in "$work"/*.txt; do [ -f "$f" ] && { echo "--- $f"; tail -n 20 "$f" | cut -c1-160; }; done
+  } | if [ -n "$results" ]; then tee "$results.failure"; else cat; fi || true
   [ -z "$shots" ] || shot failure 2>/dev/null || true
   exit 1
 }
 
+step servers
 command -v xdotool >/dev/null || fail "xdotool is missing (tools/install-deps.sh installs it)"
 
 # ---- the display ---------------------------------------------------------------
 if ! xvfb_private_start "$work/xvfb-log.txt"; then
   echo "SKIP: Xvfb did not start"
+  verdict skipped "Xvfb did not start"
   cat "$work/xvfb-log.txt"
   exit 77
 fi
@@ -105,6 +153,7 @@ quiet_pedal() { # the pedal's log has not grown for a second
 }
 
 # ---- start ------------------------------------------------------------------------
+step window
 "$program" --api jack --in "ZorelGui Out:MIDI Out" --out "ZorelGui:MIDI In" --monitor \
   >"$work/app.txt" 2>&1 &
 app_pid=$!
@@ -126,6 +175,7 @@ dy=$((y - (1080 - height) / 2))
 echo "window: ZorelControl ${width}x${height} at $x,$y"
 
 # ---- connection: the pedal's names in the preset rows ------------------------------
+step connection
 names_shown() {
   local dump
   dump=$(state)
@@ -141,6 +191,7 @@ echo "connected: the first $rows program names are shown"
 shot connected
 
 # ---- the MIDI monitor, open from the start, lists the whole connection -----------------
+step monitor-lists-connection
 monitor_has() { # (read whole first: grep -q ending early would fail the pipe)
   local lines
   lines=$(state | grep -E '^monitor-line ' || true)
@@ -161,12 +212,14 @@ if [ -n "$shots" ]; then
 fi
 
 # Nothing changes, so nothing is drawn.
+step idle-draws-nothing
 frames_drawn() { state | awk '$1 == "frames" { print $2 }'; }
 frames=$(frames_drawn)
 sleep 2
 [ "$(frames_drawn)" = "$frames" ] || fail "frames drawn while idle: $frames -> $(frames_drawn)"
 
 # ---- questions before an overwrite ----------------------------------------------------
+step ir-import-question
 asked() { state | grep -qF "dialog \"\" text \"$1"; }
 no_dialog() { ! state | grep -q '^dialog '; }
 click_tag() { # click_tag TAG: a click in the middle of the control of TAG
@@ -211,6 +264,7 @@ else
 fi
 
 # ---- a drag on the DRIVE knob sends the set-parameter message ------------------------
+step knob-drag
 sx=$(field surface x)
 sy=$(field surface y)
 scale=$(field surface scale)
@@ -231,6 +285,7 @@ echo "drag: the pedal received $(grep -ac 'SetParameter .* 50 0B 05 ' "$work/ped
 monitor_set() { monitor_has '  out +10  set parameter 5 to [0-9]+"'; }
 wait_for 5 "the DRIVE change in the monitor" monitor_set
 
+step monitor-controls
 # Pause holds new rows back, Resume shows them; Save writes the rows; Clear
 # empties the list; Ctrl+W closes the monitor and Tools > MIDI Monitor opens it.
 monitor_window() { xdotool search --name '^MIDI Monitor$' | head -n1; }
@@ -275,6 +330,7 @@ sleep 0.5
 shot panel
 
 # ---- Ctrl+Z takes the whole drag back, Ctrl+Shift+Z and Ctrl+Y make it again -----------
+step undo-redo
 wait_for 10 "a quiet link after the drag" quiet_pedal
 last_drive() { grep -a 'SetParameter .* 50 0B 05 ' "$work/pedal-log.txt" | tail -n 1 | awk '{ print $(NF-1) }'; }
 drive_dragged=$(last_drive)
@@ -299,6 +355,7 @@ wait_for 5 "DRIVE at 0x$drive_dragged again after Ctrl+Y" drive_is "$drive_dragg
 echo "undo: Ctrl+Z sent DRIVE $drive_before again; Ctrl+Shift+Z and Ctrl+Y sent 0x$drive_dragged"
 
 # ---- the preset name is edited in a text field over the surface -----------------------
+step name-entry
 control_centre() { # control_centre TAG: screen x and y of the control's centre
   state | awk -v tag="$1" -v s="$scale" -v ox="$sx" -v oy="$sy" '$1 == "control" && $4 == tag {
     for (i = 1; i < NF; i++) if ($i == "bounds") { printf "%d %d\n", ox + ($(i+1) + $(i+3)) / 2 * s, oy + ($(i+2) + $(i+4)) / 2 * s; exit } }'
@@ -316,6 +373,7 @@ wait_for 5 "the new preset name on the surface" name_shown
 echo "text entry: the preset name reads \"GUI Test\""
 
 # ---- SAVE twice stores the preset, after a snapshot of its slot -----------------------
+step store
 read -r vx vy < <(control_centre 61)
 [ -n "${vx:-}" ] || fail "no SAVE button (tag 61) on the surface"
 focus_main
@@ -329,6 +387,7 @@ wait_for 10 "the snapshot of the stored preset" store_snapshot
 echo "store: SAVE twice stored the preset, after a snapshot of its slot"
 
 # ---- Ctrl+comma opens Preferences -----------------------------------------------------
+step preferences
 focus_main
 xdotool key ctrl+comma
 preferences_open() { state | grep -qx 'dialog "Preferences"'; }
@@ -343,6 +402,7 @@ if [ -n "$shots" ]; then
     "$(field window width)" "$(field window height)"
 fi
 xdotool windowfocus --sync "$(xdotool search --name '^Preferences$' | head -n1)" 2>/dev/null || true
+step link-check
 # Check MIDI Link: twenty identity requests among its harmless requests.
 identities() { grep -ac "in .* 55 0B 0F F7" "$work/pedal-log.txt" || true; }
 identities_before=$(identities)
@@ -353,6 +413,7 @@ echo "Check MIDI Link: $(($(identities) - identities_before)) identity requests 
 [ -z "$shots" ] || "$screenshot" "$shots/preferences-link-check.png" "$(field window x)" \
   "$(field window y)" "$(field window width)" "$(field window height)"
 xdotool windowfocus --sync "$(xdotool search --name '^Preferences$' | head -n1)" 2>/dev/null || true
+step find-pedal
 # Find Pedal: the pair that answers is chosen, told and saved.
 xdotool key alt+f
 found_told() { state | grep -q '^dialog "Find Pedal"'; }
@@ -374,6 +435,7 @@ wait_for 60 "the connection after Find Pedal" reconnected
 wait_for 60 "a quiet link after Find Pedal" quiet_pedal
 
 # ---- File > Snapshots... lists the snapshot of the store ------------------------------
+step snapshots-dialog
 focus_main
 xdotool key alt+f
 sleep 0.5
@@ -388,6 +450,7 @@ wait_for 5 "the Snapshots dialog to close" no_dialog
 echo "snapshots: File > Snapshots... opened and closed"
 
 # ---- File > Zorel Global Settings... opens the settings page; X closes it -------------
+step settings-page
 page_shown() { # page_shown GROUP: a control of GROUP is shown
   # awk decides alone: a `grep -q` after it would exit at the first line
   # and, under pipefail, turn awk's SIGPIPE on the next into "not shown".
@@ -412,6 +475,7 @@ wait_for 5 "X to close the global settings page" settings_closed
 echo "global settings: opened from the File menu, closed with X"
 
 # ---- Import All asks, a write says so, a pedal that leaves is shown gone --------------
+step import-all-question
 # Import All Presets asks before the file prompt; Cancel ends it there.
 focus_main
 xdotool key alt+f
@@ -425,6 +489,7 @@ wait_for 5 "the question to close" no_dialog
 sleep 1
 no_dialog || fail "a cancelled Import All Presets went on: $(state | grep '^dialog ')"
 echo "Import All Presets: asked first; Cancel opened no file prompt"
+step rename-question
 # A name with characters the pedal cannot hold is asked about; OK stores it
 # as the pedal holds it, after a snapshot of the program, and says so.
 focus_main
@@ -442,6 +507,7 @@ wait_for 5 "the write of the renamed preset" pedal_got "WritePreset"
 wait_for 5 "the snapshot of the renamed program" snapshot_of "rename-preset-*"
 shot stored-note
 echo "rename: asked about \"é\", stored as \"Caf? Noir\" after a snapshot, and said so"
+step pedal-gone
 # The pedal leaves: the window says so at once and sends nothing; it comes
 # back on the same ports and the window connects by itself.
 kill "$pedal_pid"
@@ -459,6 +525,7 @@ wait_for 60 "a quiet link after the pedal came back" quiet_pedal
 echo "pedal gone: shown within 10 s, connected again by itself when it came back"
 
 # ---- a second start presents the first and ends with 0 ---------------------------------
+step second-start
 rc=0
 timeout 20 "$program" >"$work/second.txt" 2>&1 || rc=$?
 [ "$rc" -eq 0 ] || fail "the second start ended with $rc"
@@ -467,6 +534,7 @@ grep -q "already running" "$work/second.txt" || fail "the second start did not f
 echo "second start: exit 0, the first window stays"
 
 # ---- the corner resizer changes the scale; File > Quit keeps it --------------------------
+step resizer
 cx=$(($(field surface x) + $(field surface width) - 4))
 cy=$(($(field surface y) + $(field surface height) - 4))
 focus_main
@@ -478,6 +546,7 @@ scale=$(field surface scale)
 [ "$(field window width)" = "$(field surface width)" ] || fail "the window did not follow the surface"
 echo "resizer: scale $scale, window $(field window width)x$(field window height)"
 
+step quit
 focus_main
 xdotool key alt+f
 sleep 0.5
@@ -495,4 +564,5 @@ saved=$(sed -n 's/^scale=//p' "$ZOREL_HOME/settings.ini")
 awk -v a="$saved" -v b="$scale" 'BEGIN { exit !(a - b < 0.0001 && b - a < 0.0001) }' ||
   fail "settings.ini keeps scale $saved, the window had $scale"
 echo "File > Quit: exit 0, editor-closing sent, settings.ini keeps scale $saved"
+verdict "passed $current_step"
 echo "PASS"

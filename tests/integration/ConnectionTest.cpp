@@ -1,13 +1,16 @@
 // The editor core against the in-process virtual pedal, with the manual
-// clock: the connection sequence, the bulk read and its failure paths.
+// clock: the connection sequence, the firmware versions it refuses, the bulk
+// read and its failure paths.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
+#include "protocol/Requests.h"
 #include "protocol/codec/EditorMessages.h"
 #include "protocol/codec/ParamIds.h"
 #include "sim/VirtualPedal.h"
+#include "tests/integration/ConnectedEditor.h"
 #include "tests/integration/PedalLink.h"
 #include "tests/support/HeadlessEditor.h"
 
@@ -149,6 +152,69 @@ TEST(Connection, CorruptChecksumsAreHandled) {
   h.Receive(dump);
   EXPECT_EQ(h.TakeSent(),
             (std::vector<Bytes>{{0xF0, 0x00, 0x51, 0x21, 0x05, 0x40, 0x0B, 7, 0xF7}}));
+}
+
+TEST(Identity, UnsupportedVersionsQueueTheirMessageAndStayUnconnected) {
+  for (int version : {9, 120}) {
+    TempLibrary library;
+    sim::PedalConfig config;
+    config.misbehaviour.reportedVersionTimes10 = version;
+    VirtualPedal pedal(config);
+    test::ScriptedModalServices modal{MessageBoxResult::kOK};
+    HeadlessEditor h(nullptr, library.root);
+    h.Editor().SetModalServices(&modal);
+    Link link{h, pedal, {}};
+    link.Run(4000);
+    EXPECT_FALSE(Connected(h)) << version;
+    const std::string expected =
+        version == 9 ? "Please upgrade Zorel to actual version 11."
+                     : "Editor version out of date. Please download the most recent version.";
+    EXPECT_TRUE(Saw(modal, expected)) << version;
+    EXPECT_EQ(h.Editor().State().mDeviceVersionText,
+              version == 9 ? "VERSION: 0.9" : "VERSION: 12.0");
+  }
+}
+
+// Connected to a healthy pedal just before the bulk read starts (identity
+// and checksum list pass their checks only when undamaged); then the link
+// goes bad the way `faults` says.
+class FaultyLink : public ::testing::Test {
+protected:
+  void Break(const sim::Misbehaviour& faults) {
+    h.Editor().SetModalServices(&modal);
+    link.Run(200); // identity on the first tick, bulk mode on the second
+    ASSERT_TRUE(Connected(h));
+    pedal.SetMisbehaviour(faults);
+    link.Run(6000);
+    EXPECT_FALSE(h.Editor().State().mBulkLoading);
+  }
+  std::vector<int> RequestedSlots() const {
+    std::vector<int> slots;
+    for (const Bytes& m : link.Commands(kCmdRequestPreset)) slots.push_back(m[7]);
+    return slots;
+  }
+  TempLibrary library;
+  VirtualPedal pedal;
+  test::ScriptedModalServices modal{MessageBoxResult::kOK};
+  HeadlessEditor h{nullptr, library.root};
+  Link link{h, pedal, {}};
+};
+
+TEST_F(FaultyLink, DamagedPresetsAreAskedForAFewTimesThenReported) {
+  sim::Misbehaviour damage;
+  damage.corruptBlockShare = 1.0;
+  Break(damage);
+  EXPECT_EQ(RequestedSlots(), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(modal.Messages().size(), 1u);
+}
+
+TEST_F(FaultyLink, LostRepliesAreAskedForAgainThenReported) {
+  sim::Misbehaviour drop;
+  drop.dropShare = 1.0;
+  Break(drop);
+  EXPECT_EQ(RequestedSlots(), (std::vector<int>{0, 0, 0, 0})); // the request and three repeats
+  ASSERT_EQ(modal.Messages().size(), 1u);
+  EXPECT_EQ(modal.Messages()[0].text, kLostPedalMessage);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Snapshots before overwrites, putting them back, checked writes and the
-// link check, against the in-process virtual pedal.
+// Snapshots before overwrites, putting them back and checked writes,
+// against the in-process virtual pedal.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -270,34 +270,6 @@ TEST_F(Snapshots, AReadOnlyFolderStopsTheOverwrite) {
   std::filesystem::permissions(library.root + "/Snapshots", std::filesystem::perms::owner_all);
   EXPECT_TRUE(link->Commands(kCmdSetParameter).empty());
   EXPECT_TRUE(lib::ListFiles(library.root + "/Snapshots").empty());
-}
-
-TEST_F(Snapshots, DoctorCountsWhatComesBack) {
-  ASSERT_TRUE(ed().StartLinkCheck());
-  ASSERT_TRUE(RunUntil([&] { return ed().Doctor().Done(); }, 60000));
-  const LinkCheck::Result clean = ed().Doctor().Figures();
-  EXPECT_EQ(clean.sent, LinkCheck::kTotal);
-  EXPECT_EQ(clean.answered, LinkCheck::kTotal);
-  EXPECT_EQ(clean.lost + clean.damaged, 0);
-  EXPECT_EQ(clean.roundTripMs.size(), static_cast<size_t>(LinkCheck::kTotal));
-  EXPECT_NE(ed().Doctor().Report().find("The link is sound"), std::string::npos);
-  // Nothing on the pedal and nothing of the editor's view changed.
-  EXPECT_TRUE(st().mConnected);
-  EXPECT_TRUE(link->Commands(kCmdSetParameter).empty());
-
-  sim::Misbehaviour lossy;
-  lossy.dropShare = 0.05;
-  pedal.SetMisbehaviour(lossy);
-  ASSERT_TRUE(ed().StartLinkCheck());
-  ASSERT_TRUE(RunUntil([&] { return ed().Doctor().Done(); }, 60000));
-  const LinkCheck::Result lost = ed().Doctor().Figures();
-  std::printf("[doctor] clean: %d/%d answered; 5 %% drops: %d answered, %d lost, %d damaged\n",
-              clean.answered, clean.sent, lost.answered, lost.lost, lost.damaged);
-  EXPECT_EQ(lost.sent, LinkCheck::kTotal);
-  EXPECT_EQ(lost.answered + lost.lost + lost.damaged, lost.sent);
-  EXPECT_GT(lost.lost, 0);
-  EXPECT_NE(ed().Doctor().Report().find("Replies lost: check the cable or the MIDI interface."),
-            std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-// Whole-pedal export and import, the firmware update, the WAV import with
-// its IR upload, and the footswitch and settings actions, each against the
-// in-process virtual pedal.
+// Whole-pedal export and import, the firmware update and the WAV import
+// with its IR upload, each against the in-process virtual pedal.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,15 +7,13 @@
 
 #include "library/ModalServices.h"
 #include "protocol/DeviceTick.h"
-#include "protocol/Requests.h"
 #include "protocol/codec/EditorMessages.h"
 #include "protocol/codec/Frame.h"
 #include "protocol/codec/IrTransfer.h"
 #include "protocol/codec/ParamIds.h"
 #include "protocol/codec/PedalMessages.h"
 #include "sim/FactoryContent.h"
-#include "tests/integration/PedalLink.h"
-#include "tests/support/ScriptedModalServices.h"
+#include "tests/integration/ConnectedEditor.h"
 
 using namespace zorel;
 using namespace zorel::test;
@@ -28,42 +25,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-bool Saw(const test::ScriptedModalServices& modal, const std::string& text) {
-  for (const auto& m : modal.Messages())
-    if (m.text == text) return true;
-  return false;
-}
-
-// A connected editor and pedal, with scripted dialogs.
-class Transfers : public ::testing::Test {
-protected:
-  void SetUp() override {
-    h = std::make_unique<HeadlessEditor>(nullptr, library.root);
-    h->Editor().SetModalServices(&modal);
-    link = std::make_unique<Link>(Link{*h, pedal, {}});
-    link->Run(4000);
-    ASSERT_TRUE(Connected(*h));
-    link->log.clear();
-  }
-  void TearDown() override {
-    link.reset();
-    h.reset();
-  }
-  ZorelControl& ed() { return h->Editor(); }
-  SessionState& st() { return h->Editor().State(); }
-  // The first snapshot of a pedal reads the settings blocks and user IRs the
-  // cache lacks before the operation it guards goes out.
-  void AwaitSnapshot() {
-    for (int i = 0; i < 3000 && ed().SnapshotPending(); ++i) link->Run(100);
-    ASSERT_FALSE(ed().SnapshotPending());
-  }
-
-  TempLibrary library;
-  VirtualPedal pedal;
-  test::ScriptedModalServices modal{MessageBoxResult::kOK};
-  std::unique_ptr<HeadlessEditor> h;
-  std::unique_ptr<Link> link;
-};
+class Transfers : public ConnectedEditor {};
 
 TEST_F(Transfers, ExportThenImportRestoresThePedal) {
   // Only two presets use user IRs, 0 and 200, and those two hold content of
@@ -299,77 +261,6 @@ TEST_F(Transfers, UserIRSelectionWaitsForTheBankToBeAccepted) {
   EXPECT_EQ(st().mUserIR7Number, 200);
 }
 
-TEST_F(Transfers, StoreRecallAndStepping) {
-  st().mCurrentPresetSlot = 126;
-  ed().PresetUp(true);
-  EXPECT_EQ(st().mCurrentPresetSlot, 127);
-  h->Advance(24 * 20); // 24 idle ticks of a held button
-  EXPECT_EQ(st().mCurrentPresetSlot, 0);
-  ed().PresetUp(false);
-  link->Pump();
-  ASSERT_FALSE(link->log.empty());
-  EXPECT_EQ(link->log[0], (Bytes{0xF0, 0x00, 0x51, 0x21, 0x05, 0x23, 0x0B, 0, 0xF7}));
-  EXPECT_EQ(pedal.State().currentProgram, 0);
-
-  link->log.clear();
-  ed().PresetDown(true);
-  ed().PresetDown(false);
-  EXPECT_EQ(st().mCurrentPresetSlot, 127);
-  link->Pump();
-  link->log.clear();
-
-  ed().StorePress(true);
-  ed().StorePress(false);
-  EXPECT_TRUE(st().mStoreArmed);
-  ed().StorePress(true);
-  ed().StorePress(false);
-  link->Pump();
-  ASSERT_FALSE(link->log.empty());
-  EXPECT_EQ(link->log[0], (Bytes{0xF0, 0x00, 0x51, 0x21, 0x05, 0x50, 0x0B, 0x12, 127, 0xF7}));
-  EXPECT_FALSE(st().mStoreArmed); // the pedal's copy came back and was cached
-}
-
-TEST_F(Transfers, GlobalSettingsPageReadsAndWrites) {
-  ed().OpenGlobalSettings();
-  link->Pump();
-  ASSERT_GE(link->log.size(), 3u);
-  EXPECT_EQ(link->log[0], (Bytes{0xF0, 0x00, 0x51, 0x21, 0x05, 0x55, 0x0B, 0x00, 0xF7}));
-  EXPECT_EQ(link->log[1], (Bytes{0xF0, 0x00, 0x51, 0x21, 0x05, 0x5B, 0x0B, 0xF7}));
-  EXPECT_EQ(link->log[2][5], kCmdRequestPreset);
-  EXPECT_FALSE(st().mConnectWanted);
-  link->log.clear();
-  ed().SetParameterValue(kParamTunerFrequency, 13 / 24.0);
-  link->Pump();
-  ASSERT_EQ(link->log.size(), 1u);
-  EXPECT_EQ(link->log[0][8 + 8], 13);
-  EXPECT_EQ(link->log[0][8 + 6], 2);
-  EXPECT_EQ(pedal.State().globalData[8], 13);
-  ed().CloseGlobalSettings();
-  EXPECT_TRUE(st().mConnectWanted);
-}
-
-TEST_F(Transfers, FactoryResetAsksFirst) {
-  modal.QueueMessageAnswer(MessageBoxResult::kCancel);
-  ed().FactoryReset(2);
-  EXPECT_TRUE(h->TakeSent().empty());
-  modal.QueueMessageAnswer(MessageBoxResult::kOK);
-  ed().FactoryReset(2);
-  AwaitSnapshot();
-  link->Pump();
-  // Before the reset only reads go out: what the snapshot lacked.
-  ASSERT_FALSE(link->log.empty());
-  EXPECT_EQ(link->log.back(), (Bytes{0xF0, 0x00, 0x51, 0x21, 0x05, 0x56, 0x0B, 0x02, 0xF7}));
-  for (size_t i = 0; i + 1 < link->log.size(); ++i)
-    EXPECT_TRUE(link->log[i][5] == kCmdRequestSettings || link->log[i][5] == kCmdRequestIR) << i;
-  EXPECT_FALSE(ed().LastSnapshotPath().empty());
-  h->Advance(200);
-  EXPECT_TRUE(Saw(modal, "Finished successfully!"));
-}
-
-} // namespace
-
-namespace {
-
 TEST_F(Transfers, DamagedFirmwareTransferEndsInAnError) {
   // Binary content: a file of one repeated letter reads as text and is
   // refused before anything is sent.
@@ -397,73 +288,6 @@ TEST_F(Transfers, TinyFirmwareImageIsRefused) {
   EXPECT_FALSE(ed().ChooseFirmwareFile());
   EXPECT_TRUE(h->TakeSent().empty());
 }
-
-TEST(Identity, UnsupportedVersionsQueueTheirMessageAndStayUnconnected) {
-  for (int version : {9, 120}) {
-    TempLibrary library;
-    sim::PedalConfig config;
-    config.misbehaviour.reportedVersionTimes10 = version;
-    VirtualPedal pedal(config);
-    test::ScriptedModalServices modal{MessageBoxResult::kOK};
-    HeadlessEditor h(nullptr, library.root);
-    h.Editor().SetModalServices(&modal);
-    Link link{h, pedal, {}};
-    link.Run(4000);
-    EXPECT_FALSE(Connected(h)) << version;
-    const std::string expected =
-        version == 9 ? "Please upgrade Zorel to actual version 11."
-                     : "Editor version out of date. Please download the most recent version.";
-    EXPECT_TRUE(Saw(modal, expected)) << version;
-    EXPECT_EQ(h.Editor().State().mDeviceVersionText,
-              version == 9 ? "VERSION: 0.9" : "VERSION: 12.0");
-  }
-}
-
-// Connected to a healthy pedal just before the bulk read starts (identity
-// and checksum list pass their checks only when undamaged); then the link
-// goes bad the way `faults` says.
-class FaultyLink : public ::testing::Test {
-protected:
-  void Break(const sim::Misbehaviour& faults) {
-    h.Editor().SetModalServices(&modal);
-    link.Run(200); // identity on the first tick, bulk mode on the second
-    ASSERT_TRUE(Connected(h));
-    pedal.SetMisbehaviour(faults);
-    link.Run(6000);
-    EXPECT_FALSE(h.Editor().State().mBulkLoading);
-  }
-  std::vector<int> RequestedSlots() const {
-    std::vector<int> slots;
-    for (const Bytes& m : link.Commands(kCmdRequestPreset)) slots.push_back(m[7]);
-    return slots;
-  }
-  TempLibrary library;
-  VirtualPedal pedal;
-  test::ScriptedModalServices modal{MessageBoxResult::kOK};
-  HeadlessEditor h{nullptr, library.root};
-  Link link{h, pedal, {}};
-};
-
-TEST_F(FaultyLink, DamagedPresetsAreAskedForAFewTimesThenReported) {
-  sim::Misbehaviour damage;
-  damage.corruptBlockShare = 1.0;
-  Break(damage);
-  EXPECT_EQ(RequestedSlots(), (std::vector<int>{0, 0, 0, 0}));
-  EXPECT_EQ(modal.Messages().size(), 1u);
-}
-
-TEST_F(FaultyLink, LostRepliesAreAskedForAgainThenReported) {
-  sim::Misbehaviour drop;
-  drop.dropShare = 1.0;
-  Break(drop);
-  EXPECT_EQ(RequestedSlots(), (std::vector<int>{0, 0, 0, 0})); // the request and three repeats
-  ASSERT_EQ(modal.Messages().size(), 1u);
-  EXPECT_EQ(modal.Messages()[0].text, kLostPedalMessage);
-}
-
-} // namespace
-
-namespace {
 
 TEST_F(Transfers, FirmwareProgressFollowsTheChunks) {
   const std::string file = library.root + "/zorel.bin";

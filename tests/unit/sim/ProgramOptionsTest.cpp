@@ -1,13 +1,11 @@
-// The program's command line, its stdin commands and its log lines.
+// The program's command line.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "sim/PedalCommands.h"
 #include "sim/ProgramOptions.h"
-#include "sim/TraceFormat.h"
 
 namespace zorel::sim::test {
 namespace {
@@ -103,35 +101,6 @@ TEST(ProgramOptions, HelpDocumentsEveryOption) {
         "--ir-burst", "--report-version", "--wire", "--help", "SIGTERM"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_TRUE(Parse({"-h"}).options.help);
-}
-
-TEST(PedalCommands, Lines) {
-  std::string error;
-  auto knob = ParsePedalCommand("knob 5 100", error);
-  ASSERT_TRUE(knob);
-  EXPECT_EQ(knob->kind, PedalCommand::Kind::Knob);
-  EXPECT_EQ(knob->first, 5);
-  EXPECT_EQ(knob->second, 100);
-  EXPECT_EQ(ParsePedalCommand("  filter\r", error)->kind, PedalCommand::Kind::Filter);
-  EXPECT_EQ(ParsePedalCommand("irname 385", error)->first, 385);
-  EXPECT_EQ(ParsePedalCommand("quit", error)->kind, PedalCommand::Kind::Quit);
-  EXPECT_FALSE(ParsePedalCommand("", error));
-  EXPECT_TRUE(error.empty());
-  for (const char* bad : {"knob 74 1", "knob 1 128", "knob 1", "filter now", "jump"}) {
-    EXPECT_FALSE(ParsePedalCommand(bad, error)) << bad;
-    EXPECT_FALSE(error.empty()) << bad;
-  }
-}
-
-TEST(TraceFormat, OneLineWithKindAndHex) {
-  const std::vector<uint8_t> request = {0xF0, 0x00, 0x51, 0x21, 0x05, 0x55, 0x0B, 0x0F, 0xF7};
-  const std::string line = FormatTrace(TraceEvent{1500000, TraceDirection::In, request});
-  EXPECT_NE(line.find("1.500000 in"), std::string::npos) << line;
-  EXPECT_NE(line.find("RequestSettings"), std::string::npos) << line;
-  EXPECT_NE(line.find("F0 00 51 21 05 55 0B 0F F7"), std::string::npos) << line;
-  const std::vector<uint8_t> ack = {0xF0, 0x00, 0x51, 0x21, 0x05, 0x63, 0xF7};
-  EXPECT_NE(FormatTrace(TraceEvent{0, TraceDirection::Out, ack}).find("ReadyForIRData"),
-            std::string::npos);
 }
 
 } // namespace

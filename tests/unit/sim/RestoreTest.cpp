@@ -84,7 +84,7 @@ Outcome Import(PedalModel& pedal, const std::vector<Bytes>& stored, size_t& sent
   return Outcome::Stalled;
 }
 
-TEST(Import, ExportedPedalRestoresCompletelyAndFinishes) {
+TEST(PedalRestore, ExportedPedalRestoresCompletelyAndFinishes) {
   PedalModel source;
   // Make the source differ from a factory pedal in presets and user IRs.
   source.MutableState().presets[10][2] = 'Z';
@@ -102,7 +102,7 @@ TEST(Import, ExportedPedalRestoresCompletelyAndFinishes) {
   EXPECT_EQ(target.State().userIRs[3], source.State().userIRs[3]);
 }
 
-TEST(Import, AcknowledgementsPerMessage) {
+TEST(PedalRestore, AcknowledgementsPerMessage) {
   PedalModel pedal;
   const Bytes dump = pedal.Receive(RequestPreset(4)).at(0);
   uint32_t r = 0;
@@ -114,7 +114,7 @@ TEST(Import, AcknowledgementsPerMessage) {
   EXPECT_EQ(pedal.Receive(Restore(chunks[10], r)), std::vector<Bytes>{ShortReply(0x71)});
 }
 
-TEST(Import, DamagedMessagesFailTheImport) {
+TEST(PedalRestore, DamagedMessagesFailTheImport) {
   PedalModel pedal;
   uint32_t r = 0;
   Bytes dump = Restore(pedal.Receive(RequestPreset(4)).at(0), r);
@@ -138,7 +138,7 @@ TEST(Import, DamagedMessagesFailTheImport) {
   EXPECT_EQ(pedal.Receive(bad), std::vector<Bytes>{ShortReply(0x72)});
 }
 
-TEST(Import, RestoringTheCurrentProgramReloadsTheEditBuffer) {
+TEST(PedalRestore, RestoringTheCurrentProgramReloadsTheEditBuffer) {
   PedalModel pedal;
   Bytes payload(pedal.State().presets[0].begin(), pedal.State().presets[0].end());
   payload[2] = 'R';

@@ -1,0 +1,52 @@
+// The device tick's time-outs: when an answer that never came is asked for
+// again, when the ports are opened anew, and when the sequence ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "protocol/DeviceTick.h"
+#include "protocol/Requests.h"
+#include "tests/unit/protocol/ProtocolTestSupport.h"
+
+namespace zorel::test {
+namespace {
+
+TEST(DeviceTick, ALostPresetIsAskedForAfterASecondThenTheBulkReadEnds) {
+  FakeSender f;
+  RecordedEvents events;
+  EmptyCache cache;
+  DeviceTick tick(f.state, f.sender, events, cache);
+  f.state.mConnected = true;
+  f.state.mIdentityDue = false;
+  f.state.mBulkLoading = true;
+  f.state.mBulkSlot = 5; // the read is under way
+  f.sender.SendRequestPreset(5);
+  f.Take();
+
+  constexpr int kWait = DeviceTick::kReplyTimeoutTicks + 1;
+  std::vector<int> repeatedAt, silentAt, endedAt;
+  for (int t = 1; t <= 4 * kWait; ++t) {
+    const size_t silences = events.silences.size();
+    tick.Run();
+    for (const Bytes& m : f.Take()) {
+      if (Command(m) == kCmdRequestPreset) {
+        EXPECT_EQ(m[7], 5);
+        repeatedAt.push_back(t);
+      }
+      if (Command(m) == kCmdEndBulkMode) endedAt.push_back(t);
+    }
+    if (events.silences.size() > silences) silentAt.push_back(t);
+  }
+  EXPECT_EQ(repeatedAt, (std::vector<int>{kWait, 2 * kWait, 3 * kWait}));
+  // The second silence in a row points at a deaf input: the ports are
+  // opened again, once, not on every repeat.
+  EXPECT_EQ(silentAt, std::vector<int>{2 * kWait});
+  EXPECT_EQ(endedAt, std::vector<int>{4 * kWait});
+  EXPECT_FALSE(f.state.mBulkLoading);
+  EXPECT_EQ(events.messages, std::vector<std::string>{kLostPedalMessage});
+  EXPECT_EQ(events.connectionsLost, 1);
+}
+
+} // namespace
+} // namespace zorel::test
