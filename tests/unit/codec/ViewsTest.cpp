@@ -1,6 +1,6 @@
 // The typed views the reply handling reads the pedal's messages through:
 // preset messages, settings blocks, IR name pages and IR dump chunks. Every
-// message here is laid out byte by byte from the tables of Part 2.1 (frame,
+// message here is laid out byte by byte from the pedal's message tables (frame,
 // preset payload, settings blocks, IR name page, IR transfer), never built
 // with the codec's own builders, so that a view and a builder cannot agree
 // on a wrong offset.
@@ -23,7 +23,7 @@ namespace {
 
 using test::Hex;
 
-// Part 2.1, block checksum: S = sum of the bytes at offsets 8..263;
+// The block checksum: S = sum of the bytes at offsets 8..263;
 // offset 264 = (S >> 7) & 0x7F, offset 265 = S & 0x7F, offset 266 = F7.
 void SealBlock(std::vector<uint8_t>& m) {
   unsigned sum = 0;
@@ -132,7 +132,7 @@ TEST(PresetBlockView, WriteAndRestoreShareTheLayoutOtherMessagesDoNot) {
   std::vector<uint8_t> shorter = HandDump(9);
   shorter.pop_back();
   EXPECT_FALSE(ViewPresetBlock(shorter));
-  // Byte 0 is not inspected (Part 2.1, receiving side checks).
+  // Byte 0 is not inspected (the receiving side does not check it).
   std::vector<uint8_t> noStart = HandDump(9);
   noStart[0] = 0x00;
   EXPECT_TRUE(ViewPresetBlock(noStart));
@@ -153,7 +153,7 @@ TEST(PresetPayloadUserIRs, NumbersAreBankTimes128PlusIndexAsTheBytesStand) {
   EXPECT_TRUE(PayloadUserIR8On(view->payload));
   EXPECT_EQ(PayloadUserIR7Number(view->payload), 200);
   EXPECT_EQ(PayloadUserIR8Number(view->payload), 5);
-  // Part 2.2 (b): n7 = byte 95 x 128 + byte 96. A bank byte of 0x81, which
+  // n7 = byte 95 x 128 + byte 96. A bank byte of 0x81, which
   // no pedal sends, names no user IR; it is not masked into IR 133.
   m[95] = 0x81;
   m[96] = 0x05;
@@ -350,7 +350,7 @@ TEST(IRChunkView, TooShortForItsLayoutOrAnotherCommandIsNoChunk) {
 }
 
 TEST(IRChunkView, RestoreCommandsWhenAsked) {
-  // A bulk import resends stored chunks as 0x77, 0x78, 0x79 (Part 2.1).
+  // A bulk import resends stored chunks as 0x77, 0x78, 0x79.
   const auto m = Chunk(0x78, Ramp(256, 0));
   EXPECT_FALSE(ViewIRChunk(m));
   const auto chunk = ViewIRChunk(m, kIRRestoreCommands);
