@@ -19,6 +19,7 @@
 #include "protocol/codec/BulkCheck.h"
 #include "protocol/codec/Frame.h"
 #include "protocol/codec/ParamIds.h"
+#include "protocol/codec/PresetPayload.h"
 #include "protocol/codec/Restore.h"
 #include "resources/ResourceBundle.h"
 
@@ -103,8 +104,9 @@ void ZorelControl::ArmImport(std::vector<uint8_t> bytes, const std::vector<int>&
   const auto messages = SplitStoredMessages(s.mTransferBuffer);
   s.mImportCount = static_cast<int>(messages.size());
   for (const auto& m : messages) {
-    if (m.size() != kBlockMessageLength || m[kOffsetCommand] != kCmdPresetDump) continue;
-    s.mImportExpected[m[7] & 0x7F] = BlockChecksum(m.subspan(kBlockDataOffset, kBlockDataSize));
+    const auto dump = ViewPresetBlock(m);
+    if (!dump || dump->command != kCmdPresetDump) continue;
+    s.mImportExpected[static_cast<size_t>(dump->slot)] = BlockChecksum(dump->payload);
   }
   // The IRs it writes are no longer known to the cache, however it ends.
   for (int number : irNumbers) mLibrary->Slots().ForgetIRSlot(number);

@@ -14,6 +14,7 @@
 #include "protocol/codec/Frame.h"
 #include "protocol/codec/Names.h"
 #include "protocol/codec/ParamIds.h"
+#include "protocol/codec/PresetPayload.h"
 
 namespace zorel {
 
@@ -80,15 +81,11 @@ void ZorelControl::SendStoredPreset(Overwrite op) {
   const BlockMessage sent = mSender.SendWritePreset();
   // The pedal stores what it was sent, so its checksum list will name this
   // version: the cache holds it too, and the list row shows its name.
-  mLibrary->WritePresetSlot(
-      slot, std::span<const uint8_t>(sent.data() + kBlockDataOffset, kBlockDataSize),
-      sent[kBlockChecksumOffset], sent[kBlockChecksumOffset + 1]);
+  const auto written = ViewPresetBlock(sent);
+  if (!written) return; // a write-preset message always is one
+  mLibrary->WritePresetSlot(slot, written->payload, written->checksum.high, written->checksum.low);
   const std::string number = TwoDigits(ParamInt(kParamPatchOffset) + slot);
-  mLibrary->SetPresetRowText(
-      slot, " " + number + " " +
-                NameFieldText(std::string_view(reinterpret_cast<const char*>(sent.data()) +
-                                                   kBlockDataOffset + kPayloadNameOffset,
-                                               kNameLength)));
+  mLibrary->SetPresetRowText(slot, " " + number + " " + NameFieldText(written->name));
   ShowNote("Preset " + number + " was stored on the pedal " + InfoOf(op).storedAs + "." +
            (mLastSnapshotPath.empty() ? std::string()
                                       : " What it held before is in File > Snapshots..."));

@@ -47,14 +47,12 @@ bool WholePedal(Overwrite op) {
 }
 
 // The user IRs a preset payload plays (IR 7 and IR 8 switched on).
-void UsedIRs(std::span<const uint8_t> payload, std::vector<int>& out) {
-  auto used = [&](int mode, int msb, int lsb) {
-    if (payload[PayloadParamOffset(mode)] == 0) return;
-    const int n = payload[PayloadParamOffset(msb)] * 128 + payload[PayloadParamOffset(lsb)];
-    if (n < kUserIRSlotCount) out.push_back(n);
+void UsedIRs(std::span<const uint8_t, kPresetPayloadSize> payload, std::vector<int>& out) {
+  auto used = [&](bool on, int n) {
+    if (on && n < kUserIRSlotCount) out.push_back(n);
   };
-  used(kParamUserIR7Mode, kParamUserIR7PresetMSB, kParamUserIR7Preset);
-  used(kParamUserIR8Mode, kParamUserIR8PresetMSB, kParamUserIR8Preset);
+  used(PayloadUserIR7On(payload), PayloadUserIR7Number(payload));
+  used(PayloadUserIR8On(payload), PayloadUserIR8Number(payload));
 }
 
 } // namespace

@@ -102,8 +102,7 @@ std::string DeviceTick::ImportedSoFar() const {
   const auto messages = SplitStoredMessages(s.mTransferBuffer);
   int written = 0, total = 0;
   for (size_t i = 0; i < messages.size(); ++i) {
-    if (messages[i].size() <= kOffsetCommand || messages[i][kOffsetCommand] != kCmdPresetDump)
-      continue;
+    if (CommandOf(messages[i]) != kCmdPresetDump) continue;
     ++total;
     if (static_cast<int>(i) < s.mImportIndex) ++written;
   }
@@ -202,8 +201,7 @@ bool DeviceTick::ResendUnacknowledged() {
   int index = std::min(s.mImportIndex, static_cast<int>(messages.size()) - 1);
   if (index < 0) return false;
   auto command = [&](int i) {
-    const auto m = messages[static_cast<size_t>(i)];
-    return m.size() > kOffsetCommand ? m[kOffsetCommand] : uint8_t{0};
+    return CommandOf(messages[static_cast<size_t>(i)]).value_or(uint8_t{0});
   };
   if (command(index) == kCmdIRMiddleChunk || command(index) == kCmdIRLastChunk) {
     while (index > 0 && command(index) != kCmdIRFirstChunk) --index;
@@ -247,7 +245,7 @@ void DeviceTick::StepImport() {
   char text[32];
   std::snprintf(text, sizeof text, "%d %%", static_cast<int>(p * 100));
   mEvents.ShowTransferProgress(p, text);
-  if (restored->size() > kOffsetCommand && (*restored)[kOffsetCommand] == kCmdRestoreIRMiddle) {
+  if (CommandOf(*restored) == kCmdRestoreIRMiddle) {
     s.mImportIndex += 1;
     s.mImportReady = true;
   }

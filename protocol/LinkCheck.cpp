@@ -73,21 +73,24 @@ bool LinkCheck::OnMessage(std::span<const uint8_t> m) {
   const bool framed = IsWellFormedSysEx(m) && HasPedalHeader(m, kSysExTargetEditor);
   // What the current request's answer looks like: a 267-byte block of the
   // right command and type or slot.
+  // (Asked only of framed messages, and a framed settings block or preset
+  // dump of another length than 267 has been counted as damaged before.)
   auto answers = [&](std::span<const uint8_t> msg) {
-    if (msg.size() <= 7 || !HasPedalHeader(msg, kSysExTargetEditor)) return false;
+    const auto block = ViewBlock(msg);
+    if (!block) return false;
     switch (mKind) {
     case Kind::kIdentity:
-      return msg[kOffsetCommand] == kCmdSettingsBlock && msg[7] == kSettingsIdentityType;
+      return block->command == kCmdSettingsBlock && block->byte7 == kSettingsIdentityType;
     case Kind::kList:
-      return msg[kOffsetCommand] == kCmdSettingsBlock && msg[7] == kSettingsListType;
+      return block->command == kCmdSettingsBlock && block->byte7 == kSettingsListType;
     case Kind::kPreset:
-      return msg[kOffsetCommand] == kCmdPresetDump && msg[7] == mSlot;
+      return block->command == kCmdPresetDump && block->byte7 == mSlot;
     }
     return false;
   };
+  const auto command = CommandOf(m);
   const bool looksLikeBlock =
-      m.size() > kOffsetCommand && m[0] == kSysExStart &&
-      (m[kOffsetCommand] == kCmdSettingsBlock || m[kOffsetCommand] == kCmdPresetDump);
+      BeginsWithSysExStart(m) && (command == kCmdSettingsBlock || command == kCmdPresetDump);
   if (!mWaiting) {
     // Nothing asked: an answer that came after its time, or the pedal's own.
     if (looksLikeBlock)

@@ -9,7 +9,10 @@
 #include "protocol/codec/Classify.h"
 #include "protocol/codec/EditorMessages.h"
 #include "protocol/codec/Frame.h"
+#include "protocol/codec/IrNames.h"
 #include "protocol/codec/Names.h"
+#include "protocol/codec/PresetPayload.h"
+#include "protocol/codec/SettingsBlocks.h"
 
 namespace zorel {
 
@@ -21,10 +24,6 @@ std::string Format(const char* format, int value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
-}
-
-std::string NameAt(std::span<const uint8_t> m, size_t offset) {
-  return std::string(reinterpret_cast<const char*>(m.data() + offset), kNameLength);
 }
 
 } // namespace
@@ -111,13 +110,15 @@ void ReplyHandler::ProcessSysEx(std::span<const uint8_t> m) {
 void ReplyHandler::OnPresetDump(std::span<const uint8_t> m) {
   SessionState& s = mState;
   if (!s.mConnected) return;
-  const bool checksumOk = BlockChecksumOk(m);
+  const auto dump = ViewPresetBlock(m);
+  if (!dump) return; // the classifier promised one
+  const bool checksumOk = dump->checksumOk;
   if (!checksumOk) s.mDamageSeen = true;
   if (s.mBulkLoading || s.mExporting) {
     // Only the answer to the transfer's own outstanding request belongs to
     // it: a late or repeated dump, or the answer to another request, is not
     // taken for it.
-    const int slot = m[7] & 0x7F;
+    const int slot = dump->slot;
     const int asked = s.mBulkLoading ? s.mBulkSlot : s.mExportPresetIndex - 1;
     const bool outstanding = s.mBulkLoading || !s.mExportReplyReceived;
     if (!outstanding || slot != asked || s.mAwaited != TransferState::Awaited::kPreset ||
@@ -132,19 +133,19 @@ void ReplyHandler::OnPresetDump(std::span<const uint8_t> m) {
     s.mAwaited = TransferState::Awaited::kNone;
     s.mRetries = 0;
     if (s.mBulkLoading)
-      OnBulkDump(m);
+      OnBulkDump(*dump);
     else
-      OnExportDump(m);
+      OnExportDump(*dump, m);
     return;
   }
   if (s.mAwaited == TransferState::Awaited::kPreset) s.mAwaited = TransferState::Awaited::kNone;
-  OnSinglePreset(m, checksumOk);
+  OnSinglePreset(*dump);
 }
 
-void ReplyHandler::OnBulkDump(std::span<const uint8_t> m) {
+void ReplyHandler::OnBulkDump(const PresetBlockView& dump) {
   SessionState& s = mState;
   s.mSendSuppressed = true;
-  const int slot = m[7] & 0x7F;
+  const int slot = dump.slot;
   // The next request goes out before this preset is written, so that the
   // disk works while the pedal answers instead of holding the request back.
   mCache.SetFetchFlag(slot, false);
@@ -157,9 +158,10 @@ void ReplyHandler::OnBulkDump(std::span<const uint8_t> m) {
     Progress(s.mBulkTotal > 0 ? static_cast<double>(s.mBulkDone) / s.mBulkTotal : 0.0);
     mSender.SendRequestPreset(next);
   }
-  if (!mCache.WritePresetSlot(slot, m.subspan(8, 256), m[264], m[265]) && s.mUnwrittenSlot < 0)
+  if (!mCache.WritePresetSlot(slot, dump.payload, dump.checksum.high, dump.checksum.low) &&
+      s.mUnwrittenSlot < 0)
     s.mUnwrittenSlot = slot;
-  const std::string row = Format(" %02d ", ParamInt(kParamPatchOffset) + slot) + NameAt(m, 10);
+  const std::string row = Format(" %02d ", ParamInt(kParamPatchOffset) + slot) + dump.name;
   mCache.SetPresetRowText(slot, row);
   if (slot == s.mCurrentPresetSlot) mEvents.PresetHighlighted(-1, slot);
   if (next >= 0) return;
@@ -180,20 +182,23 @@ void ReplyHandler::OnBulkDump(std::span<const uint8_t> m) {
   mSender.SendRequestSettings(0);
 }
 
-void ReplyHandler::OnExportDump(std::span<const uint8_t> m) {
+void ReplyHandler::OnExportDump(const PresetBlockView& dump, std::span<const uint8_t> m) {
   SessionState& s = mState;
-  const int ir7 = m[95] * 128 + m[96];
-  const int ir8 = m[97] * 128 + m[98];
-  if (m[82] != 0 && ir7 < 256) s.mExportIRNeeded[static_cast<size_t>(ir7)] = true;
-  if (m[83] != 0 && ir8 < 256) s.mExportIRNeeded[static_cast<size_t>(ir8)] = true;
+  const int ir7 = PayloadUserIR7Number(dump.payload);
+  const int ir8 = PayloadUserIR8Number(dump.payload);
+  if (PayloadUserIR7On(dump.payload) && ir7 < kUserIRSlotCount)
+    s.mExportIRNeeded[static_cast<size_t>(ir7)] = true;
+  if (PayloadUserIR8On(dump.payload) && ir8 < kUserIRSlotCount)
+    s.mExportIRNeeded[static_cast<size_t>(ir8)] = true;
+  // The backup keeps the message as it came.
   s.mTransferBuffer.insert(s.mTransferBuffer.end(), m.begin(), m.end());
   Progress(s.mExportPresetIndex / 128.0);
   s.mExportReplyReceived = true;
 }
 
-void ReplyHandler::OnSinglePreset(std::span<const uint8_t> m, bool checksumOk) {
+void ReplyHandler::OnSinglePreset(const PresetBlockView& dump) {
   SessionState& s = mState;
-  const int slot = m[7] & 0x7F;
+  const int slot = dump.slot;
   s.mCurrentPresetSlot = slot;
   if (slot != s.mHighlightedRow) {
     mEvents.PresetHighlighted(s.mHighlightedRow, slot);
@@ -203,16 +208,16 @@ void ReplyHandler::OnSinglePreset(std::span<const uint8_t> m, bool checksumOk) {
     mPlug.SetParameterValue(kParamScroll, scroll);
     mPlug.QueueUIParameterUpdate(kParamScroll, scroll, true);
   }
-  if (!checksumOk) return;
+  if (!dump.checksumOk) return;
+  const ParsedPreset preset = ParsePresetPayload(dump.payload);
+  const auto& values = preset.values;
   // The pedal's copy of a stored preset, held against the values the
   // editor last sent for its edit buffer.
   std::string storeDiffers;
-  if (s.mStoreArmed) storeDiffers = StoredValuesThatDiffer(m);
+  if (s.mStoreArmed) storeDiffers = StoredValuesThatDiffer(values);
 
   s.mSendSuppressed = true;
-  std::array<uint8_t, 74> values{};
   for (int i = 0; i < kNumPresetParams; ++i) {
-    values[static_cast<size_t>(i)] = m[42 + static_cast<size_t>(i)];
     SetFromByte(i, values[static_cast<size_t>(i)]);
     s.mLoadedValues[static_cast<size_t>(i)] = values[static_cast<size_t>(i)];
   }
@@ -225,19 +230,21 @@ void ReplyHandler::OnSinglePreset(std::span<const uint8_t> m, bool checksumOk) {
 
   // Names travel with the preset whether or not a window shows them: a
   // later write of the preset sends them back.
-  s.mPresetName = TrimName(NameAt(m, 10));
+  s.mPresetName = TrimName(preset.name);
   const bool ir7On = s.mLiveValues[kParamUserIR7Mode] >= 1;
   const bool ir8On = s.mLiveValues[kParamUserIR8Mode] >= 1;
   // A program keeps the name its user IR had when it was stored; the slot
   // may hold another IR since (a WAV imported into it), and the name shown
   // and written back with the preset is that of what the slot holds.
-  auto irName = [&](int msb, int lsb, size_t offset) {
+  auto irName = [&](int msb, int lsb, const std::string& carried) {
     const std::string cached = mCache.CachedUserIRName(
         s.mLiveValues[static_cast<size_t>(msb)] * 128 + s.mLiveValues[static_cast<size_t>(lsb)]);
-    return cached.empty() ? TrimName(NameAt(m, offset)) : cached;
+    return cached.empty() ? TrimName(carried) : cached;
   };
-  if (ir7On) s.mCurrentIR7Name = irName(kParamUserIR7PresetMSB, kParamUserIR7Preset, 200);
-  if (ir8On) s.mCurrentIR8Name = irName(kParamUserIR8PresetMSB, kParamUserIR8Preset, 232);
+  if (ir7On)
+    s.mCurrentIR7Name = irName(kParamUserIR7PresetMSB, kParamUserIR7Preset, preset.ir7Name);
+  if (ir8On)
+    s.mCurrentIR8Name = irName(kParamUserIR8PresetMSB, kParamUserIR8Preset, preset.ir8Name);
   s.mIR7DisplayName = ir7On ? s.mCurrentIR7Name : mCache.CabinetName(7);
   s.mIR8DisplayName = ir8On ? s.mCurrentIR8Name : mCache.CabinetName(8);
   s.mPresetModified = false;
@@ -259,7 +266,8 @@ void ReplyHandler::OnSinglePreset(std::span<const uint8_t> m, bool checksumOk) {
     s.mStoreArmed = false;
     s.mStoreConfirming = false;
     mEvents.PresetStored();
-    mCache.WritePresetSlot(s.mCurrentPresetSlot, m.subspan(8, 256), m[264], m[265]);
+    mCache.WritePresetSlot(s.mCurrentPresetSlot, dump.payload, dump.checksum.high,
+                           dump.checksum.low);
     s.mStoreCheck = storeDiffers.empty() ? PresetSelection::StoreCheck::kVerified
                                          : PresetSelection::StoreCheck::kDiffers;
     if (!storeDiffers.empty())
@@ -277,47 +285,44 @@ void ReplyHandler::OnSinglePreset(std::span<const uint8_t> m, bool checksumOk) {
 }
 
 void ReplyHandler::OnSettingsBlock(std::span<const uint8_t> m) {
-  const bool checksumOk = BlockChecksumOk(m);
+  const auto block = ViewSettingsBlock(m);
+  if (!block) return; // the classifier promised one
   if (!mState.mConnected) {
-    OnIdentity(m, checksumOk);
+    OnIdentity(*block);
     return;
   }
   SessionState& s = mState;
   const bool awaitedList = s.mAwaited == TransferState::Awaited::kChecksumList;
-  if (!checksumOk) {
+  if (!block->checksumOk) {
     s.mDamageSeen = true;
     // Without a clean checksum list the cache cannot be brought up to date:
     // ask again, and give up on the connection if it never comes clean.
-    if (m[7] == 3 && awaitedList && !RequestAgain(s, mSender))
+    if (block->type == kSettingsChecksumList && awaitedList && !RequestAgain(s, mSender))
       GiveUp(s, mSender, mEvents, kDamagedListMessage);
     return;
   }
-  if (m[7] <= 2) s.mSettingsKnown[m[7]] = true;
-  switch (m[7]) {
-  case 0: {
+  if (block->type <= kSettingsProgramMap) s.mSettingsKnown[static_cast<size_t>(block->type)] = true;
+  switch (block->type) {
+  case kSettingsGlobal: {
+    const GlobalSettings settings = ParseGlobalSettings(block->data);
     s.mSendSuppressed = true;
-    const int potMode = m[14] > 0 ? 1 : 0;
-    for (int i = 0; i < 10; ++i) {
-      const int index = kParamDefineMidiMapping + i;
-      SetFromByteOverMax(index, index == kParamEditPotDisplayMode ? potMode
-                                                                  : m[9 + static_cast<size_t>(i)]);
-    }
-    SetFromByteOverMax(kParamSoftClipping, m[19]);
-    SetFromByteOverMax(kParamAnalogSimGain, m[20]);
-    SetFromByteOverMax(kParamAntiAliasingFilter, m[21]);
-    SetFromByteOverMax(kParamCabinetBypass, m[24]);
-    SetFromByteOverMax(kParamSafeLevel, m[25]);
+    // 89..98, then 33..35, then 99 and 100, as the block lays them out.
+    for (const auto& field : kGlobalSettingsFields)
+      SetFromByteOverMax(field.param, settings.*field.member);
     s.mSendSuppressed = false;
     mSender.SendBulkMode(false);
-    mSender.SendRequestPreset(m[8]);
+    mSender.SendRequestPreset(settings.currentProgram);
     break;
   }
-  case 1:
-    for (int i = 0; i < 16; ++i)
-      SetFromByteOverMax(kParamMidiCCDrive + i, m[8 + static_cast<size_t>(i)]);
+  case kSettingsMidiAssignments: {
+    const auto values = ParseMidiAssignments(block->data);
+    for (int i = 0; i < kMidiAssignmentCount; ++i)
+      SetFromByteOverMax(kMidiAssignmentFirstParam + i, values[static_cast<size_t>(i)]);
     break;
-  case 2:
-    for (size_t i = 0; i < 128; ++i) s.mProgramMap[i] = m[8 + i];
+  }
+  case kSettingsProgramMap: {
+    const auto map = ParseProgramMap(block->data);
+    std::copy(map.begin(), map.end(), s.mProgramMap.begin());
     if (mEvents.ViewOpen()) {
       const int controller = std::clamp(ParamInt(kParamMapControllerProgram), 0, 127);
       const int controller1 = std::clamp(ParamInt(kParamMapControllerProgram1) - 1, 0, 127);
@@ -329,15 +334,17 @@ void ReplyHandler::OnSettingsBlock(std::span<const uint8_t> m) {
       mPlug.QueueUIParameterUpdate(kParamMapDeviceProgram1, v1, true);
     }
     break;
-  case 3: {
+  }
+  case kSettingsChecksumList: {
     if (!awaitedList) break; // a repeated answer after the list was taken
     s.mAwaited = TransferState::Awaited::kNone;
     s.mRetries = 0;
-    if (s.mImportVerifyPending) VerifyImport(m);
+    const PresetChecksumList list = ParseChecksumList(block->data);
+    if (s.mImportVerifyPending) VerifyImport(list);
     int flagged = 0;
     for (int k = 0; k < kPresetSlotCount; ++k) {
-      const bool differs = mCache.ChecksumDiffers(k, m[8 + 2 * static_cast<size_t>(k)],
-                                                  m[9 + 2 * static_cast<size_t>(k)]);
+      const ChecksumPair& held = list[static_cast<size_t>(k)];
+      const bool differs = mCache.ChecksumDiffers(k, held.high, held.low);
       mCache.SetFetchFlag(k, differs);
       if (differs) ++flagged;
     }
@@ -360,13 +367,14 @@ void ReplyHandler::OnSettingsBlock(std::span<const uint8_t> m) {
 // Names of the sound parameters whose value in a stored preset's dump is not
 // the one the editor sent; empty when all agree. Values the editor never
 // knew are not held against the pedal.
-std::string ReplyHandler::StoredValuesThatDiffer(std::span<const uint8_t> m) const {
+std::string
+ReplyHandler::StoredValuesThatDiffer(std::span<const uint8_t, kNumPresetParams> stored) const {
   std::string names;
   int count = 0;
   for (int i = 0; i < kNumPresetParams; ++i) {
     const int sent = mState.mLiveValues[static_cast<size_t>(i)];
     if (sent == ParamMirror::kNoValue) continue;
-    if ((sent & 0x7F) == m[42 + static_cast<size_t>(i)]) continue;
+    if ((sent & 0x7F) == stored[static_cast<size_t>(i)]) continue;
     if (count++ < 4) {
       const iplug::IParam* p = mPlug.ParamAt(i);
       names += (names.empty() ? "" : ", ") + std::string(p ? p->Name() : std::to_string(i));
@@ -378,15 +386,13 @@ std::string ReplyHandler::StoredValuesThatDiffer(std::span<const uint8_t> m) con
 
 // The pedal's checksum list after an import, against the presets of the
 // file: a preset the pedal did not take as sent is named, never passed over.
-void ReplyHandler::VerifyImport(std::span<const uint8_t> list) {
+void ReplyHandler::VerifyImport(const PresetChecksumList& list) {
   SessionState& s = mState;
   s.mImportVerifyPending = false;
   std::string differing;
   int count = 0;
   for (int k = 0; k < kPresetSlotCount; ++k) {
-    const ChecksumPair held{list[8 + 2 * static_cast<size_t>(k)],
-                            list[9 + 2 * static_cast<size_t>(k)]};
-    if (held == s.mImportExpected[static_cast<size_t>(k)]) continue;
+    if (list[static_cast<size_t>(k)] == s.mImportExpected[static_cast<size_t>(k)]) continue;
     differing += (count++ ? ", " : "") + std::to_string(ParamInt(kParamPatchOffset) + k);
   }
   if (count == 0) {
@@ -401,9 +407,10 @@ void ReplyHandler::VerifyImport(std::span<const uint8_t> list) {
                       ". Please check the MIDI connection and restore the backup again.");
 }
 
-void ReplyHandler::OnIdentity(std::span<const uint8_t> m, bool checksumOk) {
+void ReplyHandler::OnIdentity(const SettingsBlockView& block) {
   SessionState& s = mState;
-  const int version = m[6];
+  const Identity identity = ParseIdentity(block.block);
+  const int version = identity.firmwareVersionTimes10;
   char text[64];
   std::snprintf(text, sizeof text, "VERSION: %.1f", version / 10.0);
   const std::string versionText = text;
@@ -422,38 +429,38 @@ void ReplyHandler::OnIdentity(std::span<const uint8_t> m, bool checksumOk) {
     return;
   }
   s.mVersionRefused = false;
-  if (!checksumOk) return;
-  if (m[7] == 15) {
+  if (!block.checksumOk) return;
+  if (block.type == kSettingsIdentity) {
     s.mConnected = true;
     s.mCacheInSync = false;
     s.mSettingsKnown = {};
-    s.mSerialNumber = NameAt(m, 232);
+    s.mSerialNumber = identity.serial;
     s.mDeviceSerialText = "SERIAL: " + s.mSerialNumber;
     mEvents.SerialKnown(s.mDeviceSerialText);
-    mSender.SendRequestSettings(3);
-  } else if (m[7] == 0) {
-    SetFromByteOverMax(kParamSoftClipping, m[19]);
-    SetFromByteOverMax(kParamAnalogSimGain, m[20]);
-    SetFromByteOverMax(kParamAntiAliasingFilter, m[21]);
+    mSender.SendRequestSettings(kSettingsChecksumList);
+  } else if (block.type == kSettingsGlobal) {
+    const GlobalSettings settings = ParseGlobalSettings(block.data);
+    SetFromByteOverMax(kParamSoftClipping, settings.softClipping);
+    SetFromByteOverMax(kParamAnalogSimGain, settings.analogSimGain);
+    SetFromByteOverMax(kParamAntiAliasingFilter, settings.antiAliasingFilter);
   }
 }
 
 void ReplyHandler::OnIRNamePage(std::span<const uint8_t> m) {
   if (!mState.mConnected) return;
-  if (!BlockChecksumOk(m)) {
+  const auto page = ParseIRNamePage(m);
+  if (!page) return; // the classifier promised one
+  if (!page->checksumOk) {
     mState.mDamageSeen = true;
     return;
   }
-  const int page = m[7];
-  for (int i = 0; i < 8; ++i) {
-    const int row = 8 * (page % 4) + i;
-    const std::span<const uint8_t, kNameLength> field(m.data() + 8 + 32 * i, kNameLength);
-    const std::string text =
-        IsBlankName(field) ? Format("Empty Slot %d", row + 1) : TrimName(ReadNameField(field));
+  for (int i = 0; i < kIRNamesPerPage; ++i) {
+    const int row = IRNamePosition(page->page, i);
+    const std::string text = IRNameRowText(*page, i);
     mState.mIRNameRows[static_cast<size_t>(row)] = text;
     mEvents.IRNameRowChanged(row, text);
   }
-  if ((page + 1) % 4 != 0) mSender.SendRequestIRNames(page + 1);
+  if (!IsLastIRNamePageOfBank(page->page)) mSender.SendRequestIRNames(page->page + 1);
 }
 
 // An IR dump arrives in chunks. Each goes to the unpacker that fills the
@@ -467,9 +474,11 @@ void ReplyHandler::FeedDump(std::span<const uint8_t> bytes) {
 void ReplyHandler::OnIRDumpChunk(IncomingKind kind, std::span<const uint8_t> m) {
   SessionState& s = mState;
   if (!s.mConnected) return;
+  const auto chunk = ViewIRChunk(m);
+  if (!chunk) return; // the classifier promised one
   if (kind == IncomingKind::IRDumpFirst) {
     // Only the IR asked for: a late dump of another IR starts nothing.
-    const int number = Decode14(m[7], m[8]);
+    const int number = chunk->irNumber;
     const bool awaited = s.mAwaited == TransferState::Awaited::kIR && number == s.mAwaitedNumber;
     const bool exportAsked = !s.mExportReplyReceived && number == s.mExportIRIndex - 1;
     if (s.mExporting && !(awaited && exportAsked)) return;
@@ -478,8 +487,8 @@ void ReplyHandler::OnIRDumpChunk(IncomingKind kind, std::span<const uint8_t> m) 
     s.mDumpIRNumber = number;
     // A backup keeps the chunks as they came; they are unpacked all the
     // same, so that two reads of one IR can be held against each other.
-    mDumpUnpacker.Reset(UnpackedLength(Decode21(m[9], m[10], m[11])), kDumpCapacity);
-    FeedDump(m.subspan(12, m.size() - 13));
+    mDumpUnpacker.Reset(UnpackedLength(chunk->announcedPacked), kDumpCapacity);
+    FeedDump(chunk->packed);
     if (s.mExporting) {
       // An answer asked for again after its last chunk was lost: the
       // unfinished copy leaves the backup before the new one goes in.
@@ -495,9 +504,8 @@ void ReplyHandler::OnIRDumpChunk(IncomingKind kind, std::span<const uint8_t> m) 
   if (!mDumpCheck.Active()) return; // no first chunk: nothing to add it to
   mDumpCheck.Feed(m);
   s.mAwaitTicks = 0;
-  const size_t n = m.size();
   const bool last = kind == IncomingKind::IRDumpLast;
-  FeedDump(m.subspan(7, n - (last ? 10 : 8)));
+  FeedDump(chunk->packed);
   if (last) {
     const uint8_t flush = 0;
     mDumpUnpacker.Feed(std::span<const uint8_t>(&flush, 1));

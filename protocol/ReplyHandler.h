@@ -12,6 +12,8 @@
 #include "protocol/codec/Classify.h"
 #include "protocol/codec/IrTransfer.h"
 #include "protocol/codec/Packing.h"
+#include "protocol/codec/PresetPayload.h"
+#include "protocol/codec/SettingsBlocks.h"
 
 namespace zorel {
 
@@ -35,13 +37,14 @@ public:
 
 private:
   void OnPresetDump(std::span<const uint8_t> m);
-  void OnBulkDump(std::span<const uint8_t> m);
-  void OnExportDump(std::span<const uint8_t> m);
-  void OnSinglePreset(std::span<const uint8_t> m, bool checksumOk);
+  void OnBulkDump(const PresetBlockView& dump);
+  // `m` is the whole dump, which the backup keeps as it came.
+  void OnExportDump(const PresetBlockView& dump, std::span<const uint8_t> m);
+  void OnSinglePreset(const PresetBlockView& dump);
   void OnSettingsBlock(std::span<const uint8_t> m);
-  void OnIdentity(std::span<const uint8_t> m, bool checksumOk);
-  void VerifyImport(std::span<const uint8_t> list);
-  std::string StoredValuesThatDiffer(std::span<const uint8_t> m) const;
+  void OnIdentity(const SettingsBlockView& block);
+  void VerifyImport(const PresetChecksumList& list);
+  std::string StoredValuesThatDiffer(std::span<const uint8_t, kNumPresetParams> stored) const;
   void OnIRNamePage(std::span<const uint8_t> m);
   void OnIRDumpChunk(IncomingKind kind, std::span<const uint8_t> m);
   void FeedDump(std::span<const uint8_t> bytes);

@@ -46,6 +46,10 @@ std::optional<uint8_t> CommandOf(std::span<const uint8_t> message) {
   return message[kOffsetCommand];
 }
 
+bool BeginsWithSysExStart(std::span<const uint8_t> message) {
+  return !message.empty() && message[0] == kSysExStart;
+}
+
 BlockMessage BuildBlockMessage(uint8_t command, uint8_t byte6, uint8_t byte7,
                                std::span<const uint8_t, kBlockDataSize> data) {
   BlockMessage message{};

@@ -112,6 +112,10 @@ bool HasPedalHeader(std::span<const uint8_t> message, uint8_t target);
 // Byte 5, or nullopt when the message is too short to have one.
 std::optional<uint8_t> CommandOf(std::span<const uint8_t> message);
 
+// True when byte 0 is 0xF0: the message at least begins as SysEx (the
+// receiving checks above leave byte 0 alone; a link check does not).
+bool BeginsWithSysExStart(std::span<const uint8_t> message);
+
 // A 267-byte block message: header (editor target), `byte6`, `byte7`, the 256
 // data bytes (masked to 7 bits), the block checksum of what was written, F7.
 // byte6 is the sub-id for everything but the identity block, which puts the

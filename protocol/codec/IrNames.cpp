@@ -18,6 +18,7 @@ std::optional<IRNamePage> ParseIRNamePage(std::span<const uint8_t> message) {
     return std::nullopt;
   IRNamePage page;
   page.page = block->byte7;
+  page.checksumOk = block->checksumOk;
   for (size_t i = 0; i < kIRNamesPerPage; ++i) {
     const auto field =
         std::span<const uint8_t, kNameLength>(block->data.data() + i * kNameLength, kNameLength);

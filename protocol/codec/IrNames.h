@@ -33,10 +33,11 @@ struct IRNamePage {
   int page = 0;
   std::array<std::string, kIRNamesPerPage> names; // raw 32 bytes each
   std::array<bool, kIRNamesPerPage> blank{};      // 32 spaces: an empty position
+  bool checksumOk = false;                        // the block checksum holds
 };
 
 // Parses a name page: 267 bytes, 00 51 21 05 6B, byte 6 = 0x0B. The checksum
-// is not checked here (see BlockChecksumOk).
+// is reported in checksumOk, not enforced.
 std::optional<IRNamePage> ParseIRNamePage(std::span<const uint8_t> message);
 
 // The text a list row shows for name i of `page`: "Empty Slot N" (N = the

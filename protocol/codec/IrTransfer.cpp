@@ -63,6 +63,38 @@ bool IRTransferIntact(uint32_t announcedPacked, size_t packedReceived, uint32_t 
          ChecksumFromSum(packedSum) == carried;
 }
 
+std::optional<IRChunkView> ViewIRChunk(std::span<const uint8_t> message, IRChunkCommands commands) {
+  if (!HasPedalHeader(message, kSysExTargetEditor) || message.size() <= kOffsetCommand)
+    return std::nullopt;
+  const uint8_t command = message[kOffsetCommand];
+  const size_t n = message.size();
+  // Every layout ends in F7, which is not data.
+  IRChunkView chunk;
+  if (command == commands.first) {
+    if (n < kIRFirstChunkDataOffset + 1) return std::nullopt;
+    chunk.part = IRChunkView::Part::kFirst;
+    chunk.irNumber = Decode14(message[7], message[8]);
+    chunk.announcedPacked = Decode21(message[9], message[10], message[11]);
+    chunk.packed = message.subspan(kIRFirstChunkDataOffset, n - 1 - kIRFirstChunkDataOffset);
+    return chunk;
+  }
+  if (command == commands.middle) {
+    if (n < kIRChunkDataOffset + 1) return std::nullopt;
+    chunk.part = IRChunkView::Part::kMiddle;
+    chunk.packed = message.subspan(kIRChunkDataOffset, n - 1 - kIRChunkDataOffset);
+    return chunk;
+  }
+  if (command == commands.last) {
+    if (n < kIRChunkDataOffset + 3) return std::nullopt;
+    chunk.part = IRChunkView::Part::kLast;
+    chunk.packed = message.subspan(kIRChunkDataOffset, n - 3 - kIRChunkDataOffset);
+    chunk.checksum = {static_cast<uint8_t>(message[n - 3] & 0x7F),
+                      static_cast<uint8_t>(message[n - 2] & 0x7F)};
+    return chunk;
+  }
+  return std::nullopt;
+}
+
 IRTransferReceiver::IRTransferReceiver(IRChunkCommands commands, size_t capacity)
     : mCommands(commands), mCapacity(capacity) {}
 
@@ -73,40 +105,27 @@ void IRTransferReceiver::Take(std::span<const uint8_t> packed) {
 }
 
 IRTransferReceiver::Step IRTransferReceiver::Feed(std::span<const uint8_t> message) {
-  if (!HasPedalHeader(message, kSysExTargetEditor) || message.size() <= kOffsetCommand)
-    return Step::Ignored;
-  const uint8_t command = message[kOffsetCommand];
-  const size_t n = message.size();
-  // Every layout ends in F7, which is not data.
-  if (command == mCommands.first) {
-    if (n < kIRFirstChunkDataOffset + 1) return Step::Ignored;
-    mIRNumber = Decode14(message[7], message[8]);
-    mAnnouncedPacked = Decode21(message[9], message[10], message[11]);
+  const auto chunk = ViewIRChunk(message, mCommands);
+  if (!chunk) return Step::Ignored;
+  if (chunk->part == IRChunkView::Part::kFirst) {
+    mIRNumber = chunk->irNumber;
+    mAnnouncedPacked = chunk->announcedPacked;
     mUnpacker.Reset(UnpackedLength(mAnnouncedPacked), mCapacity);
     mSum = 0;
     mPackedReceived = 0;
     mReceivedChecksum = {};
     mActive = true;
     mCompleted = false;
-    Take(message.subspan(kIRFirstChunkDataOffset, n - 1 - kIRFirstChunkDataOffset));
+    Take(chunk->packed);
     return Step::Started;
   }
   if (!mActive) return Step::Ignored;
-  if (command == mCommands.middle) {
-    if (n < kIRChunkDataOffset + 1) return Step::Ignored;
-    Take(message.subspan(kIRChunkDataOffset, n - 1 - kIRChunkDataOffset));
-    return Step::Continued;
-  }
-  if (command == mCommands.last) {
-    if (n < kIRChunkDataOffset + 3) return Step::Ignored;
-    Take(message.subspan(kIRChunkDataOffset, n - 3 - kIRChunkDataOffset));
-    mReceivedChecksum = {static_cast<uint8_t>(message[n - 3] & 0x7F),
-                         static_cast<uint8_t>(message[n - 2] & 0x7F)};
-    mActive = false;
-    mCompleted = true;
-    return Step::Completed;
-  }
-  return Step::Ignored;
+  Take(chunk->packed);
+  if (chunk->part == IRChunkView::Part::kMiddle) return Step::Continued;
+  mReceivedChecksum = chunk->checksum;
+  mActive = false;
+  mCompleted = true;
+  return Step::Completed;
 }
 
 double IRTransferReceiver::Progress() const {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -47,6 +48,28 @@ inline constexpr IRChunkCommands kIRTransferCommands = {kCmdIRFirstChunk, kCmdIR
                                                         kCmdIRLastChunk};
 inline constexpr IRChunkCommands kIRRestoreCommands = {kCmdRestoreIRFirst, kCmdRestoreIRMiddle,
                                                        kCmdRestoreIRLast};
+
+// What one received chunk carries. `packed` points into the viewed bytes,
+// which must outlive the view.
+struct IRChunkView {
+  enum class Part { kFirst, kMiddle, kLast };
+  Part part = Part::kFirst;
+  int irNumber = 0;             // first chunk: bytes 7, 8 (14-bit)
+  uint32_t announcedPacked = 0; // first chunk: T, bytes 9..11 (21-bit)
+  // The packed bytes: from byte 12 (first chunk) or byte 7 (the others) up
+  // to the F7, or up to the two checksum bytes before it in a last chunk.
+  std::span<const uint8_t> packed;
+  ChecksumPair checksum; // last chunk: the two bytes before the F7, 7 bits each
+};
+
+// Views a chunk of the kind `commands` names: bytes 1..4 = 00 51 21 05 and
+// byte 5 one of its three commands; byte 6 is not inspected. nullopt for
+// anything else, and for a chunk too short to hold its fixed bytes and the
+// final F7 (first chunk under 13 bytes, middle under 8, last under 10). The
+// length of the data is taken as it comes: the caller decides what a
+// chunk of another size than the table's means.
+std::optional<IRChunkView> ViewIRChunk(std::span<const uint8_t> message,
+                                       IRChunkCommands commands = kIRTransferCommands);
 
 // Single chunks. `data` is copied as given (masked to 7 bits); callers pass
 // at most kIRChunkDataSize bytes.

@@ -45,14 +45,21 @@ ParsedPreset ParsePresetPayload(std::span<const uint8_t, kPresetPayloadSize> pay
   return preset;
 }
 
+namespace {
+
+int BankTimes128PlusIndex(std::span<const uint8_t, kPresetPayloadSize> payload, int bankParam,
+                          int indexParam) {
+  return payload[PayloadParamOffset(bankParam)] * 128 + payload[PayloadParamOffset(indexParam)];
+}
+
+} // namespace
+
 int PayloadUserIR7Number(std::span<const uint8_t, kPresetPayloadSize> payload) {
-  return Decode14(payload[PayloadParamOffset(kParamUserIR7PresetMSB)],
-                  payload[PayloadParamOffset(kParamUserIR7Preset)]);
+  return BankTimes128PlusIndex(payload, kParamUserIR7PresetMSB, kParamUserIR7Preset);
 }
 
 int PayloadUserIR8Number(std::span<const uint8_t, kPresetPayloadSize> payload) {
-  return Decode14(payload[PayloadParamOffset(kParamUserIR8PresetMSB)],
-                  payload[PayloadParamOffset(kParamUserIR8Preset)]);
+  return BankTimes128PlusIndex(payload, kParamUserIR8PresetMSB, kParamUserIR8Preset);
 }
 
 bool PayloadUserIR7On(std::span<const uint8_t, kPresetPayloadSize> payload) {
@@ -61,6 +68,20 @@ bool PayloadUserIR7On(std::span<const uint8_t, kPresetPayloadSize> payload) {
 
 bool PayloadUserIR8On(std::span<const uint8_t, kPresetPayloadSize> payload) {
   return payload[PayloadParamOffset(kParamUserIR8Mode)] > 0;
+}
+
+std::optional<PresetBlockView> ViewPresetBlock(std::span<const uint8_t> message) {
+  const auto block = ViewBlock(message);
+  if (!block) return std::nullopt;
+  if (block->command != kCmdPresetDump && block->command != kCmdWritePreset &&
+      block->command != kCmdRestorePreset)
+    return std::nullopt;
+  return PresetBlockView{.command = block->command,
+                         .slot = block->byte7 & 0x7F,
+                         .payload = block->data,
+                         .checksum = block->checksum,
+                         .checksumOk = block->checksumOk,
+                         .name = NameAt(block->data, kPayloadNameOffset)};
 }
 
 } // namespace zorel

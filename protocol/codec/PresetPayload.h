@@ -12,11 +12,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "formats/DataFormats.h"
+#include "protocol/codec/Frame.h"
 #include "protocol/codec/Names.h"
 #include "protocol/codec/ParamIds.h"
 
@@ -54,12 +56,35 @@ struct ParsedPreset {
 ParsedPreset ParsePresetPayload(std::span<const uint8_t, kPresetPayloadSize> payload);
 
 // IR numbers used by user IRs 7 and 8: bank byte x 128 + index byte
-// (parameters 53/54 and 55/56).
+// (parameters 53/54 and 55/56), the bytes taken as they stand. A byte of
+// 0x80 or more, which no pedal sends, gives a number of 16384 or more (no
+// IR at all) instead of being masked into the number of a real IR.
 int PayloadUserIR7Number(std::span<const uint8_t, kPresetPayloadSize> payload);
 int PayloadUserIR8Number(std::span<const uint8_t, kPresetPayloadSize> payload);
 
 // Whether user IR 7 / user IR 8 is switched on (parameter 40 / 41 above 0).
 bool PayloadUserIR7On(std::span<const uint8_t, kPresetPayloadSize> payload);
 bool PayloadUserIR8On(std::span<const uint8_t, kPresetPayloadSize> payload);
+
+// ---- Preset messages ------------------------------------------------------
+
+// The 267-byte messages that carry one preset share one layout: the pedal's
+// dump (0x41), the editor's write (0x20) and a restore of a stored dump
+// (0x7F):
+//   F0 00 51 21 05 <command> <byte 6> <slot> <payload: 256> <checksum: 2> F7
+// `payload` points into the viewed bytes, which must outlive the view.
+struct PresetBlockView {
+  uint8_t command = 0;
+  int slot = 0; // byte 7, its low 7 bits
+  std::span<const uint8_t, kPresetPayloadSize> payload;
+  ChecksumPair checksum; // as carried at offsets 264, 265
+  bool checksumOk = false;
+  std::string name; // the 32 bytes of the preset name as they came (see TrimName)
+};
+
+// Views a preset message: 267 bytes, 00 51 21 05 and one of the three
+// commands above; nullopt for anything else. Byte 6 is not inspected, and
+// the checksum is reported, not enforced.
+std::optional<PresetBlockView> ViewPresetBlock(std::span<const uint8_t> message);
 
 } // namespace zorel

@@ -14,6 +14,13 @@ BlockMessage BuildSettingsBlock(int type, std::span<const uint8_t, kBlockDataSiz
   return BuildBlockMessage(kCmdSettingsBlock, kSysExSubId, Encode7(type), data);
 }
 
+std::optional<SettingsBlockView> ViewSettingsBlock(std::span<const uint8_t> message) {
+  const auto block = ViewBlock(message);
+  if (!block || block->command != kCmdSettingsBlock) return std::nullopt;
+  return SettingsBlockView{
+      .type = block->byte7, .data = block->data, .checksumOk = block->checksumOk, .block = *block};
+}
+
 // ---- Type 0 ---------------------------------------------------------------
 
 BlockData BuildGlobalSettingsData(const GlobalSettings& settings) {

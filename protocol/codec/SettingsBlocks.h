@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,22 @@ inline constexpr int kSettingsIdentity = 15;
 // A settings block message of any type: F0 00 51 21 05 52 0B type, data,
 // block checksum, F7. Data bytes are masked to 7 bits.
 BlockMessage BuildSettingsBlock(int type, std::span<const uint8_t, kBlockDataSize> data);
+
+// A received settings block (267 bytes, 00 51 21 05 52): its type (byte 7,
+// as it came), its 256 data bytes and whether its block checksum holds.
+// `block` is the whole view, for ParseIdentity: byte 6 is the firmware
+// version in an identity block. Points into the viewed bytes, which must
+// outlive the view.
+struct SettingsBlockView {
+  int type = 0;
+  std::span<const uint8_t, kBlockDataSize> data;
+  bool checksumOk = false;
+  BlockView block;
+};
+// nullopt for anything but a 267-byte settings block of the pedal. The
+// checksum is reported, not enforced: an identity block is partly read
+// (its version) before the checksum is looked at.
+std::optional<SettingsBlockView> ViewSettingsBlock(std::span<const uint8_t> message);
 
 // ---- Type 0: global settings --------------------------------------------
 

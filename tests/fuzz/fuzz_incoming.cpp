@@ -1,5 +1,6 @@
-// Every message from the pedal: classify it, then run the parser that its
-// kind selects, as the reply handling will. Any length and content.
+// Every message from the pedal: classify it, then run the view and parsers
+// that its kind selects, as the reply handling does. Any length and content.
+// fuzz_replies drives the same parsers through the reply handling itself.
 //
 // The first input byte steers the shape so that the interesting lengths and
 // headers are reached without a seed corpus: bit 0 puts the pedal's header
@@ -40,18 +41,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ToString(kind);
   (void)ClassifyEditorMessage(m);
   (void)BlockChecksumOk(m);
+  // The views below are the ones the reply handling reads each kind
+  // through; the classifier's promise of a kind must hold for its view.
   switch (kind) {
-  case IncomingKind::PresetDump:
+  case IncomingKind::PresetDump: {
+    const auto dump = ViewPresetBlock(m);
+    if (!dump || dump->slot > 127) __builtin_trap();
+    (void)ParsePresetPayload(dump->payload);
+    (void)PayloadUserIR7Number(dump->payload);
+    (void)PayloadUserIR8On(dump->payload);
+    break;
+  }
   case IncomingKind::SettingsBlock: {
-    const auto block = ViewBlock(m);
+    const auto block = ViewSettingsBlock(m);
     if (!block) __builtin_trap(); // the classifier promised a block
-    (void)ParsePresetPayload(block->data);
-    (void)PayloadUserIR7Number(block->data);
     (void)ParseGlobalSettings(block->data);
     (void)ParseMidiAssignments(block->data);
     (void)ParseProgramMap(block->data);
     (void)ParseChecksumList(block->data);
-    (void)ParseIdentity(*block);
+    (void)ParseIdentity(block->block);
     break;
   }
   case IncomingKind::IRNamePage: {
@@ -65,6 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     break;
   case IncomingKind::ParameterReport:
     if (!ParseParameterReport(m)) __builtin_trap();
+    break;
+  case IncomingKind::IRDumpFirst:
+  case IncomingKind::IRDumpMiddle:
+  case IncomingKind::IRDumpLast:
+    if (!ViewIRChunk(m)) __builtin_trap();
     break;
   default:
     break;
