@@ -8,6 +8,7 @@
 #include "editor/DisplayText.h"
 #include "editor/ZorelControl.h"
 #include "library/FileReader.h"
+#include "library/ModalServices.h"
 #include "library/Sha256.h"
 #include "protocol/codec/EditorMessages.h"
 #include "protocol/codec/FirmwareImageCheck.h"
@@ -74,7 +75,10 @@ void ZorelControl::PedalGone(const std::string& why) {
   std::string text = "The pedal is gone: " + why +
                      ".\nEdits are not sent. It connects again by itself when its ports "
                      "return,\nor press RECONNECT.";
-  if (s.mExporting) text += "\nThe export stopped; no backup file was written.";
+  if (s.mExporting) {
+    text += "\nThe export stopped; no backup file was written.";
+    s.mExportResult.Fail(text);
+  }
   if (s.mImporting)
     text += "\nThe import stopped after " + std::to_string(s.mImportIndex) + " of " +
             std::to_string(s.mImportCount) + " messages; the pedal may hold part of it.";
@@ -265,7 +269,9 @@ bool ZorelControl::ChooseFirmwareFile() {
   mLastFirmwarePath = name;
   LoadFirmware();
   // A snapshot that still reads from the pedal starts the update after it.
-  return mFirmwareSender != nullptr || mSnapshotPrep != nullptr;
+  const bool started = mFirmwareSender != nullptr || mSnapshotPrep != nullptr;
+  if (started) mState.mFirmwareResult.Start();
+  return started;
 }
 
 void ZorelControl::LoadFirmware() {
@@ -332,7 +338,7 @@ void ZorelControl::SendFirmwareChunk() {
   s.mFirmwareActive = false;
   mFirmwareSender.reset();
   mSurface.Post([](IControlSurface& c) { c.SetTagText(kTagFirmwareProgressText, "100 %"); });
-  ShowMessage("Firmware update finished.");
+  ShowMessage(lib::kMsgFirmwareFinished);
   EndFirmwarePage();
 }
 

@@ -13,6 +13,7 @@
 #include "library/FileReader.h"
 #include "library/IRUpload.h"
 #include "library/LibraryPaths.h"
+#include "library/ModalServices.h"
 #include "library/PresetFile.h"
 #include "library/PresetFileLoad.h"
 #include "library/SlotCache.h"
@@ -51,6 +52,7 @@ bool ZorelControl::StartExport() {
   }
   if (!lib::ChooseExportFile(*mModal, s.mLastBulkFilePath, mLibrary->Root())) return false;
   s.mExporting = true;
+  s.mExportResult.Start();
   s.mExportReplyReceived = true;
   // An answer still on its way to an earlier request (the current preset
   // after connecting) is not the backup's: only the export's own requests
@@ -429,7 +431,7 @@ bool ZorelControl::OnMenuCommand(int command) {
     mLibrary->ClearCache();
     mLibrary->ScanPresetFolder();
     mLibrary->RefreshPresetList();
-    ShowMessage("Finished successfully!");
+    ShowMessage(lib::kMsgFinished);
     return true;
   case 5:
     return ImportBulkFile();

@@ -10,6 +10,9 @@ namespace zorel::lib {
 
 // Texts of the boxes, exactly as the user sees them.
 inline constexpr const char* kMsgFinished = "Finished successfully!";
+inline constexpr const char* kMsgFirmwareFinished = "Firmware update finished.";
+inline constexpr const char* kMsgFirmwareFailed = "Error in update!";
+inline constexpr const char* kMsgBackupNotWritten = "The backup file could not be written.";
 inline constexpr const char* kMsgUnknownFileFormat = "Unknown file format.";
 inline constexpr const char* kMsgUnsupportedVersion =
     "Unsupported file version. \nPlease update the Zorel Editor \nto the latest version.";

@@ -2,11 +2,17 @@
 
 #include <cstdio>
 
+#include "library/ModalServices.h"
 #include "protocol/Requests.h"
 #include "protocol/codec/Frame.h"
 #include "protocol/codec/Restore.h"
 
 namespace zorel {
+
+namespace {
+constexpr const char* kExportLostMessage =
+    "The connection to the pedal was lost during the export; no backup file was written.";
+} // namespace
 
 void DeviceTick::Run() {
   SessionState& s = mState;
@@ -23,7 +29,7 @@ void DeviceTick::Run() {
 
   if (s.mFinishedPending) {
     s.mFinishedPending = false;
-    mEvents.ShowMessage("Finished successfully!");
+    mEvents.ShowMessage(lib::kMsgFinished);
     if (mEvents.ViewOpen()) mSender.SendRequestSettings(0);
   } else if (s.mImportFinishedPending) {
     // Every message was acknowledged; "Finished successfully!" waits for
@@ -159,7 +165,12 @@ void DeviceTick::StartBulkRead() {
 void DeviceTick::StepExport() {
   SessionState& s = mState;
   if (!s.mConnected) {
+    // The connection went under the backup: it cannot go on, and the user
+    // must not be left thinking it did.
     s.mExporting = false;
+    s.mExportResult.Fail(kExportLostMessage);
+    mEvents.HideTransferProgress();
+    mEvents.ShowMessage(kExportLostMessage);
     return;
   }
   if (!s.mExportReplyReceived) return;
@@ -184,9 +195,11 @@ void DeviceTick::StepExport() {
   s.mExportReplyReceived = false;
   mEvents.HideTransferProgress();
   if (mWriteExport && !mWriteExport(s.mLastBulkFilePath, s.mTransferBuffer)) {
-    mEvents.ShowMessage("The backup file could not be written.");
+    s.mExportResult.Fail(lib::kMsgBackupNotWritten);
+    mEvents.ShowMessage(lib::kMsgBackupNotWritten);
   } else {
-    mEvents.ShowMessage("Finished successfully!");
+    s.mExportResult.Succeed(lib::kMsgFinished);
+    mEvents.ShowMessage(lib::kMsgFinished);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "library/ModalServices.h"
 #include "protocol/ModelDefaults.h"
 #include "protocol/Requests.h"
 #include "protocol/codec/Classify.h"
@@ -397,7 +398,7 @@ void ReplyHandler::VerifyImport(const PresetChecksumList& list) {
   }
   if (count == 0) {
     s.mImportResult = TransferState::ImportResult::kVerified;
-    mEvents.ShowMessage("Finished successfully!");
+    mEvents.ShowMessage(lib::kMsgFinished);
     mEvents.ShowMessage("All 128 presets verified.");
     return;
   }
@@ -662,11 +663,13 @@ void ReplyHandler::OnShortMessage(IncomingKind kind) {
   case IncomingKind::UpdateComplete:
     s.mFirmwareActive = false;
     s.mConnected = false;
+    if (s.mFirmwareResult.Running()) s.mFirmwareResult.Succeed(lib::kMsgFirmwareFinished);
     break;
   case IncomingKind::UpdateFailed:
     s.mFirmwareActive = false;
     s.mConnected = false;
-    mEvents.ShowMessage("Error in update!");
+    s.mFirmwareResult.Fail(lib::kMsgFirmwareFailed);
+    mEvents.ShowMessage(lib::kMsgFirmwareFailed);
     mEvents.FirmwareUpdateEnded();
     break;
   default:

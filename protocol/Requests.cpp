@@ -28,6 +28,7 @@ void GiveUp(SessionState& s, PedalSender& sender, ISessionEvents& events, const 
   s.mRetries = 0;
   s.mUnconfirmedIRs.clear(); // reads of a sequence that ended
   const bool transfer = s.mBulkLoading || s.mExporting;
+  if (s.mExporting) s.mExportResult.Fail(why);
   if (transfer) {
     s.mBulkLoading = false;
     s.mExporting = false;

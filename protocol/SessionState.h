@@ -8,6 +8,7 @@
 
 #include "formats/Checksums.h"
 #include "formats/DataFormats.h"
+#include "protocol/OperationResult.h"
 #include "protocol/codec/ParamIds.h"
 
 namespace zorel {
@@ -154,6 +155,9 @@ struct TransferState {
   // list that matches the file makes it verified.
   enum class ImportResult { kNone, kFailed, kVerified, kDiffers, kUnverified };
   ImportResult mImportResult = ImportResult::kNone;
+  // How the last backup and the last firmware update ended.
+  OperationResult mExportResult;
+  OperationResult mFirmwareResult;
   int mExportPresetIndex = 0;
   int mExportIRIndex = 0;
   std::array<bool, 256> mExportIRNeeded{};

@@ -16,10 +16,6 @@ namespace zorel::cli {
 
 namespace {
 
-constexpr const char* kFinished = lib::kMsgFinished;
-constexpr const char* kFirmwareFinished = "Firmware update finished.";
-constexpr const char* kFirmwareFailed = "Error in update!";
-
 bool Readable(const std::string& file) {
   return lib::FileReader(file).IsOpen();
 }
@@ -33,10 +29,6 @@ bool CheckInputFile(const std::string& command, const std::string& file) {
 }
 
 namespace {
-
-bool Contains(const std::vector<std::string>& texts, const std::string& text) {
-  return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
 
 // The reason a transfer ended without success: its last message, if any.
 std::string LastOr(const std::vector<std::string>& texts, const std::string& otherwise) {
@@ -106,8 +98,11 @@ bool Backup(Session& session, const std::string& file) {
   if (!session.WaitUntil([](ZorelControl& e) { return !e.State().mExporting; },
                          Session::Activity::kAny))
     return Fail("backup", session.WaitFailure());
-  const auto texts = session.MessagesSince(seen);
-  if (!Contains(texts, kFinished)) return Fail("backup", LastOr(texts, "the export ended early"));
+  session.MessagesSince(seen); // the boxes are printed; the result decides
+  const OperationResult result =
+      session.Locked([](ZorelControl& e) { return e.State().mExportResult; });
+  if (!result.Succeeded())
+    return Fail("backup", result.text.empty() ? "the export ended early" : result.text);
   return true;
 }
 
@@ -206,12 +201,12 @@ bool UpdateFirmware(Session& session, const std::string& file) {
   if (!session.WaitUntil([](ZorelControl& e) { return !e.State().mConnected; },
                          Session::Activity::kNone))
     return Fail("firmware", "the pedal did not confirm the update");
-  // Both the editor's "finished" and the loader's verdict are boxes of the
-  // next ticks.
-  session.RunFor(std::chrono::milliseconds(200));
-  const auto texts = session.MessagesSince(seen, 0);
-  if (Contains(texts, kFirmwareFailed) || !Contains(texts, kFirmwareFinished))
-    return Fail("firmware", LastOr(texts, "the update failed"));
+  // The boxes of the next ticks are printed; the loader's verdict decides.
+  session.MessagesSince(seen, 200);
+  const OperationResult result =
+      session.Locked([](ZorelControl& e) { return e.State().mFirmwareResult; });
+  if (!result.Succeeded())
+    return Fail("firmware", result.text.empty() ? "the update failed" : result.text);
   return true;
 }
 

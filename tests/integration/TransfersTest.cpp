@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "library/ModalServices.h"
@@ -304,6 +305,80 @@ TEST_F(Transfers, FirmwareProgressFollowsTheChunks) {
   EXPECT_NEAR(ed().FirmwareProgress(), 240.0 / 1143.0, 1e-9);
   link->Run(1000);
   EXPECT_LT(ed().FirmwareProgress(), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+class BackupResult : public ConnectedEditor {};
+
+// Whoever waits on a backup reads how it ended from its result: the file
+// written, the file that could not be, and a pedal that went silent
+// halfway each end in their own status, told in the text the user saw.
+TEST_F(BackupResult, SaysHowTheBackupEnded) {
+  using Status = OperationResult::Status;
+  modal.QueueFile(library.root + "/backup.q3b");
+  ASSERT_TRUE(ed().StartExport());
+  EXPECT_EQ(st().mExportResult.status, Status::kRunning);
+  link->Run(30000);
+  EXPECT_EQ(st().mExportResult.status, Status::kSucceeded);
+  EXPECT_EQ(st().mExportResult.text, lib::kMsgFinished);
+
+  modal.QueueFile(library.root + "/no such folder/backup.q3b");
+  ASSERT_TRUE(ed().StartExport());
+  link->Run(30000);
+  EXPECT_EQ(st().mExportResult.status, Status::kFailed);
+  EXPECT_EQ(st().mExportResult.text, lib::kMsgBackupNotWritten);
+  EXPECT_TRUE(Saw(modal, lib::kMsgBackupNotWritten));
+
+  // From preset 10 on the pedal hears no request: the export gives up.
+  link->tamper = [](Bytes& m) {
+    if (m.size() == 9 && m[5] == kCmdRequestPreset && m[7] >= 10) m[5] = 0x00;
+  };
+  const size_t boxes = modal.Messages().size();
+  modal.QueueFile(library.root + "/silent.q3b");
+  ASSERT_TRUE(ed().StartExport());
+  link->Run(60000);
+  EXPECT_FALSE(st().mExporting);
+  EXPECT_EQ(st().mExportResult.status, Status::kFailed);
+  ASSERT_GT(modal.Messages().size(), boxes);
+  EXPECT_EQ(st().mExportResult.text, modal.Messages().back().text);
+  EXPECT_FALSE(std::filesystem::exists(library.root + "/silent.q3b"));
+}
+
+// The editor says "Firmware update finished." once every chunk is out; only
+// the loader's verdict after it makes the update a success.
+TEST_F(BackupResult, TheFirmwareResultIsTheLoadersVerdict) {
+  using Status = OperationResult::Status;
+  std::vector<uint8_t> image(1000);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 13 + 129);
+  const std::string file = library.root + "/zorel.bin";
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+  link->tamper = [](Bytes& m) {
+    if (m.size() == 247) m[100] ^= 0x01; // one bit lost in a middle chunk
+  };
+  ed().OpenFirmwarePage();
+  modal.QueueFile(file);
+  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  EXPECT_EQ(st().mFirmwareResult.status, Status::kRunning);
+  AwaitSnapshot();
+  link->Run(2000);
+  EXPECT_TRUE(Saw(modal, lib::kMsgFirmwareFinished));
+  EXPECT_EQ(st().mFirmwareResult.status, Status::kFailed);
+  EXPECT_EQ(st().mFirmwareResult.text, lib::kMsgFirmwareFailed);
+
+  link->tamper = nullptr;
+  link->Run(8000); // connected again
+  ed().OpenFirmwarePage();
+  modal.QueueFile(file);
+  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  AwaitSnapshot();
+  link->Run(2000);
+  EXPECT_EQ(pedal.Model().ReceivedFirmware(), image);
+  EXPECT_EQ(st().mFirmwareResult.status, Status::kSucceeded);
 }
 
 } // namespace
