@@ -127,6 +127,8 @@ enum ETag : int {
   kTagFirmwareBackground = 155,
   kTagStatusNote2 = 156,
   kTagStatusNote3 = 157,
+  // The custom IR list: the other presets that play the IR in use.
+  kTagIRPlayedBy = 158,
 };
 
 inline constexpr int kAmpModelButtons = 10;

@@ -336,6 +336,13 @@ const ControlSpec kCustomIRPageSpecs[] = {
      .group = kCustom,
      .look = {.size = 24, .colour = igraphics::COLOR_BLACK},
      .background = {255, 200, 200, 200}},
+    // Between the bank and the names: who else plays the IR in use.
+    {.kind = kText,
+     .rect = {314, 521, 1164, 549},
+     .tag = kTagIRPlayedBy,
+     .group = kCustom,
+     .look = {.text = TextId::kLightBase, .size = 20, .colour = Color{255, 200, 200, 200}},
+     .text = ""},
     {.kind = kText,
      .rect = {460, 550, 760, 578},
      .group = kCustom,
