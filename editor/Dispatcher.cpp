@@ -327,11 +327,15 @@ void ZorelControl::SelectIRRow(int n) {
   s.mUploadIRNumber = n;
   if (!mSurface.IsOpen()) return;
   const int row = n % kIRNameRows;
-  const std::string playedBy = OtherPresetsPlayingText(n);
-  mSurface.Post([previousRow, row, playedBy](IControlSurface& c) {
+  // The lit user IR: which other presets play it, beside how to import.
+  const std::string hint = n < kUserIRSlotCount
+                               ? OtherPresetsPlayingText(n) +
+                                     " - double-click to import a WAV file"
+                               : std::string(kIRListHint);
+  mSurface.Post([previousRow, row, hint](IControlSurface& c) {
     c.SetIRNameRowColor(previousRow, color::kIRRow);
     c.SetIRNameRowColor(row, color::kIRRowSelected);
-    c.SetTagText(kTagIRPlayedBy, playedBy);
+    c.SetIRListHint(hint);
   });
 }
 

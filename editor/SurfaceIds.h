@@ -127,9 +127,11 @@ enum ETag : int {
   kTagFirmwareBackground = 155,
   kTagStatusNote2 = 156,
   kTagStatusNote3 = 157,
-  // The custom IR list: the other presets that play the IR in use.
-  kTagIRPlayedBy = 158,
 };
+
+// The line under the custom IR list, before a row is lit.
+inline constexpr const char* kIRListHint =
+    "Click a name to use it - double-click to import a WAV file into that slot";
 
 inline constexpr int kAmpModelButtons = 10;
 inline constexpr int kAmbienceButtons = 7;

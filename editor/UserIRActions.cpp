@@ -101,7 +101,7 @@ std::string ZorelControl::OtherPresetsPlayingText(int number) {
     if ((p.ir7On && p.ir7Number == number) || (p.ir8On && p.ir8Number == number))
       slots.push_back(p.slot);
   const std::string others =
-      lib::PlayedByText(slots, ParamInt(kParamPatchOffset), mState.mCurrentPresetSlot, 16);
+      lib::PlayedByText(slots, ParamInt(kParamPatchOffset), mState.mCurrentPresetSlot, 3);
   if (others.empty()) return "No other preset plays user IR " + Shown(number);
   const bool one = others.find(',') == std::string::npos && others.find(' ') == std::string::npos;
   return "User IR " + Shown(number) + " is also played by preset" + (one ? " " : "s ") + others;

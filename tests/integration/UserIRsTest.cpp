@@ -373,7 +373,8 @@ TEST_F(UserIRs, TheListNamesThePresetsThatPlayEachIRAndTheFreeSlots) {
   ed().AttachSurface(&surface);
   ed().OpenUserIRList(true);
   ed().OnIdle();
-  EXPECT_EQ(surface.texts[kTagIRPlayedBy], "User IR 11 is also played by preset 07");
+  EXPECT_EQ(surface.irListHint,
+            "User IR 11 is also played by preset 07 - double-click to import a WAV file");
   ed().AttachSurface(nullptr);
   EXPECT_EQ(ed().OtherPresetsPlayingText(11), "User IR 12 is also played by preset 06");
   EXPECT_EQ(ed().OtherPresetsPlayingText(12), "No other preset plays user IR 13");
