@@ -356,11 +356,12 @@ void UserIRsWindow::ChooseAndImport() {
   gtk_widget_destroy(chooser);
   // The chooser may have outlived the window.
   if (files.empty() || mWindow == nullptr) return;
-  std::sort(files.begin(), files.end());
   Import(files, std::max(SelectedNumber(), 0));
 }
 
-void UserIRsWindow::Import(const std::vector<std::string>& files, int first) {
+void UserIRsWindow::Import(std::vector<std::string> files, int first) {
+  // Chosen or dropped together, the files go into the slots by name.
+  std::sort(files.begin(), files.end());
   const IRBatchTarget target{first,
                              gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(mFreeOnly)) != 0};
   ZorelControl& editor = Editor(mHost);

@@ -47,7 +47,7 @@ public:
   void ChooseAndExport();
   void CancelImport();
   void ReadNames();
-  void Import(const std::vector<std::string>& files, int first);
+  void Import(std::vector<std::string> files, int first);
 
 private:
   static gboolean OnTimer(gpointer self);
