@@ -329,8 +329,7 @@ void ZorelControl::SelectIRRow(int n) {
   const int row = n % kIRNameRows;
   // The lit user IR: which other presets play it, beside how to import.
   const std::string hint = n < kUserIRSlotCount
-                               ? OtherPresetsPlayingText(n) +
-                                     " - double-click to import a WAV file"
+                               ? OtherPresetsPlayingText(n) + " - double-click to import a WAV file"
                                : std::string(kIRListHint);
   mSurface.Post([previousRow, row, hint](IControlSurface& c) {
     c.SetIRNameRowColor(previousRow, color::kIRRow);

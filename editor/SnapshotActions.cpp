@@ -78,8 +78,8 @@ std::string ZorelControl::SnapshotShortfall(Overwrite op, int slot, std::vector<
   const lib::SlotCache& slots = mLibrary->Slots();
   // User IRs only: read from the pedal first when the cache lacks them.
   if (op == Overwrite::kImportIR || op == Overwrite::kImportIRBatch) {
-    const std::vector<int> irs = op == Overwrite::kImportIR ? std::vector<int>{slot}
-                                                            : mBatchSnapshotIRs;
+    const std::vector<int> irs =
+        op == Overwrite::kImportIR ? std::vector<int>{slot} : mBatchSnapshotIRs;
     for (int n : irs)
       if (!slots.UserIRSlotExists(n)) missingIRs.push_back(n);
     return {};
@@ -133,8 +133,8 @@ std::optional<std::vector<uint8_t>> ZorelControl::BuildSnapshot(Overwrite op, in
     return true;
   };
   if (op == Overwrite::kImportIR || op == Overwrite::kImportIRBatch) {
-    const std::vector<int> irs = op == Overwrite::kImportIR ? std::vector<int>{slot}
-                                                            : mBatchSnapshotIRs;
+    const std::vector<int> irs =
+        op == Overwrite::kImportIR ? std::vector<int>{slot} : mBatchSnapshotIRs;
     for (int n : irs) {
       if (!addIR(n)) {
         why = "user IR " + std::to_string(n + 1) + " could not be read from the pedal";

@@ -107,20 +107,61 @@ std::string ZorelControl::OtherPresetsPlayingText(int number) {
   return "User IR " + Shown(number) + " is also played by preset" + (one ? " " : "s ") + others;
 }
 
-bool ZorelControl::PedalIdle() const {
+bool ZorelControl::PedalIdle(bool readingNames) const {
   const SessionState& s = mState;
-  return s.mConnected && !s.mBulkLoading && !s.mBulkModePending && !s.mImporting &&
-         !s.mExporting && !s.mFirmwareActive && !s.mIRUploadRunning && !mIRSender &&
-         !s.AwaitingReply() && !mSnapshotPrep && !(mDoctor && mDoctor->Running());
+  // A stream prepared while no pedal listened never starts: it is no upload.
+  const bool uploading = mIRSender && (s.mIRUploadRunning || mIRSender->Position() > 0);
+  return s.mConnected && !s.mBulkLoading && !s.mBulkModePending && !s.mImporting && !s.mExporting &&
+         !s.mFirmwareActive && !uploading && !s.AwaitingReply() && !mSnapshotPrep &&
+         !(mDoctor && mDoctor->Running()) && (!readingNames || mNameBanks.empty());
 }
 
 bool ZorelControl::ReadUserIRNames() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  if (!PedalIdle()) return false;
-  // One request a bank: the reply handling asks for the bank's other pages.
-  for (int bank = 0; bank < kUserIRSlotCount / kIRPositionsPerBank; ++bank)
-    mSender.SendRequestIRNames(bank * kIRNamePagesPerBank);
+  if (!PedalIdle() || mIRBatch) return false;
+  std::vector<int> banks(kUserIRSlotCount / kIRPositionsPerBank);
+  for (size_t b = 0; b < banks.size(); ++b) banks[b] = static_cast<int>(b);
+  ReadNameBanks(std::move(banks));
   return true;
+}
+
+bool ZorelControl::BankNamesKnown(int bank) const {
+  for (int n = bank * kIRPositionsPerBank; n < (bank + 1) * kIRPositionsPerBank; ++n)
+    if (!mState.mPedalIRNames[static_cast<size_t>(n)]) return false;
+  return true;
+}
+
+// One bank at a time: the reply handling asks for a bank's other pages as
+// each arrives, so the pedal never has more than one page on its way, and
+// the editor's short input queue cannot overflow.
+void ZorelControl::ReadNameBanks(std::vector<int> banks) {
+  mNameBanks = std::move(banks);
+  mNameTicks = 0;
+  mNameTries = 0;
+  if (!mNameBanks.empty()) mSender.SendRequestIRNames(mNameBanks.front() * kIRNamePagesPerBank);
+}
+
+void ZorelControl::StepNameReading() {
+  if (mNameBanks.empty()) return;
+  if (!mState.mConnected) {
+    mNameBanks.clear();
+    return;
+  }
+  if (BankNamesKnown(mNameBanks.front())) {
+    mNameBanks.erase(mNameBanks.begin());
+    ReadNameBanks(std::move(mNameBanks));
+    return;
+  }
+  if (++mNameTicks < kNameTicks) return;
+  // A page lost or damaged on the way: the bank is asked for again, a few
+  // times; then what the pedal did not say stays unknown.
+  if (++mNameTries >= kNameTries) {
+    mNameBanks.erase(mNameBanks.begin());
+    ReadNameBanks(std::move(mNameBanks));
+    return;
+  }
+  mNameTicks = 0;
+  mSender.SendRequestIRNames(mNameBanks.front() * kIRNamePagesPerBank);
 }
 
 bool ZorelControl::UserIRNamesKnown() const {
@@ -144,7 +185,8 @@ bool ZorelControl::ImportUserIRs(const std::vector<std::string>& paths, IRBatchT
                   ": the user IRs are numbered 1 to 256.");
   if (!mState.mConnected)
     return refuse("The pedal is not connected. Please connect it, then try again.");
-  if (!PedalIdle())
+  // Names still being read are read on, with the batch's own.
+  if (!PedalIdle(false))
     return refuse("The pedal is busy. Please wait until the transfer has ended, then try again.");
 
   auto run = std::make_unique<IRBatchRun>();
@@ -186,11 +228,9 @@ bool ZorelControl::ImportUserIRs(const std::vector<std::string>& paths, IRBatchT
   for (size_t n = static_cast<size_t>(target.first); n <= last; ++n)
     if (rows[n].use == lib::IRSlotUse::kUnknown)
       banks.insert(static_cast<int>(n) / kIRPositionsPerBank);
-  if (banks.empty()) return AskAndGuardIRBatch();
-  for (int bank : banks) {
-    mIRBatch->namePages.push_back(bank * kIRNamePagesPerBank);
-    mSender.SendRequestIRNames(bank * kIRNamePagesPerBank);
-  }
+  if (banks.empty() && mNameBanks.empty()) return AskAndGuardIRBatch();
+  for (int bank : mNameBanks) banks.insert(bank);
+  ReadNameBanks({banks.begin(), banks.end()});
   mIRBatch->phase = IRBatchRun::Phase::kNames;
   ShowTransferProgress(0.0, "0 %");
   return true;
@@ -228,8 +268,8 @@ bool ZorelControl::AskAndGuardIRBatch() {
         names += "\n  " + Shown(f.number) + " " +
                  (row.name.empty() ? std::string("(not known)") : "\"" + row.name + "\"");
         if (!row.playedBy.empty())
-          names += ", played by " + lib::PlayedByText(row.playedBy, ParamInt(kParamPatchOffset),
-                                                      -1, 8);
+          names +=
+              ", played by " + lib::PlayedByText(row.playedBy, ParamInt(kParamPatchOffset), -1, 8);
       }
     }
     if (!NameWarning(lib::WavImportBaseName(f.path)).empty())
@@ -310,6 +350,7 @@ double ZorelControl::IRBatchProgress() const {
 }
 
 void ZorelControl::StepUserIRWork() {
+  StepNameReading();
   if (mIRBatch) StepIRBatch();
   if (mIRExportResult.status == IRExportStatus::kReading) FinishIRExport();
 }
@@ -319,40 +360,18 @@ void ZorelControl::StepIRBatch() {
   switch (run.phase) {
   case IRBatchRun::Phase::kAsking:
     return;
-  case IRBatchRun::Phase::kNames: {
-    const bool known = std::all_of(run.namePages.begin(), run.namePages.end(), [&](int page) {
-      const int first = page / kIRNamePagesPerBank * kIRPositionsPerBank;
-      for (int n = first; n < first + kIRPositionsPerBank; ++n)
-        if (!mState.mPedalIRNames[static_cast<size_t>(n)]) return false;
-      return true;
-    });
-    if (known) {
-      HideTransferProgress();
-      run.phase = IRBatchRun::Phase::kAsking;
-      AskAndGuardIRBatch();
-      return;
-    }
+  case IRBatchRun::Phase::kNames:
     if (!mState.mConnected || run.cancel) {
       HideTransferProgress();
-      EndIRBatch(run.cancel);
-      return;
+      return EndIRBatch(run.cancel);
     }
-    if (++run.nameTicks < kNameTicks) return;
-    if (++run.nameTries >= kNameTries) {
-      for (IRFileReport& f : mIRBatchReport.files)
-        if (f.status == IRFileStatus::kWaiting) {
-          f.status = IRFileStatus::kFailed;
-          f.text = "Not imported: the pedal did not say which of its user IR slots are used.";
-        }
-      HideTransferProgress();
-      EndIRBatch(false);
-      return;
-    }
-    // A page lost or damaged on the way is asked for again, from its bank.
-    run.nameTicks = 0;
-    for (int page : run.namePages) mSender.SendRequestIRNames(page);
+    // Slots the pedal did not tell about stay unknown: never taken for
+    // free, and named as not known in the question.
+    if (!mNameBanks.empty()) return;
+    HideTransferProgress();
+    run.phase = IRBatchRun::Phase::kAsking;
+    AskAndGuardIRBatch();
     return;
-  }
   case IRBatchRun::Phase::kSnapshot:
     // The snapshot guard either went on (the phase moved) or, without a
     // snapshot and without the user's consent, did not.
@@ -471,8 +490,9 @@ void ZorelControl::EndIRBatch(bool cancelled) {
   }
   text += ".";
   const int bad = r.Count(IRFileStatus::kBadFile);
-  if (bad > 0) text += " " + std::to_string(bad) + (bad == 1 ? " file was" : " files were") +
-                       " not a usable WAV file.";
+  if (bad > 0)
+    text += " " + std::to_string(bad) + (bad == 1 ? " file was" : " files were") +
+            " not a usable WAV file.";
   if (cancelled) text += " Cancelled: the other files were not imported.";
   if (notConfirmed) text = "Nothing was changed on the pedal.";
   r.text = text;

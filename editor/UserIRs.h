@@ -93,9 +93,6 @@ struct IRBatchRun {
   Phase phase = Phase::kAsking;
   IRBatchTarget target;
   std::vector<lib::DecodedWav> decoded; // one per file, bad ones too
-  std::vector<int> namePages;           // first pages of the banks asked for
-  int nameTicks = 0;
-  int nameTries = 0;
   int current = -1; // the file being uploaded
   Upload upload = Upload::kNone;
   int uploadTicks = 0;

@@ -357,7 +357,12 @@ private:
   void EndIRBatch(bool cancelled);
   void FinishIRExport();
   std::vector<lib::PresetIRUse> CachedPresetIRUses();
-  bool PedalIdle() const;
+  void ReadNameBanks(std::vector<int> banks);
+  void StepNameReading();
+  bool BankNamesKnown(int bank) const;
+  // Connected and no transfer running; `readingNames`: the pedal's names
+  // being read count as a transfer.
+  bool PedalIdle(bool readingNames = true) const;
   void ErrorReported() override;
 
   // The history's view of the preset, and putting a snapshot back.
@@ -406,6 +411,10 @@ private:
   std::unique_ptr<IRBatchRun> mIRBatch;
   IRBatchReport mIRBatchReport;
   std::vector<int> mBatchSnapshotIRs;
+  // The banks whose names are still to be read from the pedal, in order.
+  std::vector<int> mNameBanks;
+  int mNameTicks = 0;
+  int mNameTries = 0;
   IRExportResult mIRExportResult;
   // Undo, redo and compare.
   EditHistory mHistory;

@@ -27,8 +27,8 @@ IRConversion DescribeConversion(const WavInfo& info, std::span<const double> sam
   // The decoder reads every 32-bit format but integer PCM as float.
   c.floatSamples = info.bitsPerSample == 32 && info.formatTag != 1;
   c.frames = info.frames;
-  c.lengthMs = info.sampleRate > 0 ? 1000.0 * static_cast<double>(info.frames) / info.sampleRate
-                                   : 0.0;
+  c.lengthMs =
+      info.sampleRate > 0 ? 1000.0 * static_cast<double>(info.frames) / info.sampleRate : 0.0;
   c.resampled = static_cast<double>(info.sampleRate) != kIRSampleRate;
   c.outFrames = info.outFrames;
   if (c.outFrames > kIRBlockSamples)
@@ -44,10 +44,9 @@ std::string ConversionText(const IRConversion& c) {
   const std::string channels = c.channels == 1   ? "mono"
                                : c.channels == 2 ? "stereo"
                                                  : Format("%d channels", c.channels);
-  std::string text =
-      Format("%u Hz, %s, %d-bit %s, %llu frames (%.1f ms)", c.sampleRate, channels.c_str(),
-             c.bitsPerSample, c.floatSamples ? "float" : "PCM",
-             static_cast<unsigned long long>(c.frames), c.lengthMs);
+  std::string text = Format("%u Hz, %s, %d-bit %s, %llu frames (%.1f ms)", c.sampleRate,
+                            channels.c_str(), c.bitsPerSample, c.floatSamples ? "float" : "PCM",
+                            static_cast<unsigned long long>(c.frames), c.lengthMs);
   if (c.resampled)
     text += Format("; resampled to 44100 Hz (%llu samples)",
                    static_cast<unsigned long long>(c.outFrames));

@@ -52,8 +52,7 @@ std::vector<UserIRRow> BuildUserIRList(const UserIRListInputs& in) {
   return rows;
 }
 
-std::string PlayedByText(const std::vector<int>& slots, int patchOffset, int except,
-                         size_t limit) {
+std::string PlayedByText(const std::vector<int>& slots, int patchOffset, int except, size_t limit) {
   std::string text;
   size_t shown = 0, more = 0;
   for (int slot : slots) {

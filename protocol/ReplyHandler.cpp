@@ -460,7 +460,8 @@ void ReplyHandler::OnIRNamePage(std::span<const uint8_t> m) {
     const int row = IRNamePosition(page->page, i);
     if (bank * kIRPositionsPerBank + row < kUserIRSlotCount)
       mState.mPedalIRNames[static_cast<size_t>(bank * kIRPositionsPerBank + row)] =
-          page->blank[static_cast<size_t>(i)] ? std::string() : TrimName(page->names[static_cast<size_t>(i)]);
+          page->blank[static_cast<size_t>(i)] ? std::string()
+                                              : TrimName(page->names[static_cast<size_t>(i)]);
     // The rows show one bank: pages of another (asked for by the list of
     // all user IRs, or by a bank the user has left) only fill the table.
     if (bank != mState.mCurrentIRBank) continue;

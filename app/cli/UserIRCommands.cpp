@@ -43,7 +43,8 @@ bool ListUserIRs(Session& session, bool connected) {
                            "\"?\" marks the slots it left out\n");
   }
   const auto rows = session.Locked([](ZorelControl& e) { return e.UserIRList(); });
-  const int offset = session.Locked([](ZorelControl& e) { return e.ParamAt(kParamPatchOffset)->Int(); });
+  const int offset =
+      session.Locked([](ZorelControl& e) { return e.ParamAt(kParamPatchOffset)->Int(); });
   int used = 0, free = 0;
   for (const lib::UserIRRow& row : rows) {
     used += row.use == lib::IRSlotUse::kUsed;
@@ -54,8 +55,8 @@ bool ListUserIRs(Session& session, bool connected) {
               connected ? "" : " (the pedal is not connected: from the library only)");
   std::printf("  No  Used  %-32s  Played by presets\n", "Name");
   for (const lib::UserIRRow& row : rows)
-    std::printf("%4d  %-4s  %-32s  %s\n", row.number + 1, lib::UseText(row.use),
-                row.name.c_str(), lib::PlayedByText(row.playedBy, offset).c_str());
+    std::printf("%4d  %-4s  %-32s  %s\n", row.number + 1, lib::UseText(row.use), row.name.c_str(),
+                lib::PlayedByText(row.playedBy, offset).c_str());
   return true;
 }
 

@@ -47,8 +47,7 @@ Area PrimaryMonitorArea(GtkWidget* window) {
 } // namespace
 
 MainWindow::MainWindow(AppHost& host, GtkModalServices& modal, SurfaceFactory factory)
-    : mHost(host), mModal(modal), mFactory(std::move(factory)), mMonitor(host),
-      mUserIRs(host) {
+    : mHost(host), mModal(modal), mFactory(std::move(factory)), mMonitor(host), mUserIRs(host) {
   mCommandHandler = [this](int command) { OnCommand(command); };
   mView.mOnResize = [this](Size surface) { FitToSurface(surface, false); };
 }

@@ -40,7 +40,8 @@ void MonitorWindow::Open(GtkWindow* parent) {
   gtk_window_set_default_size(GTK_WINDOW(mWindow), 640, 420);
   if (parent != nullptr) gtk_window_set_transient_for(GTK_WINDOW(mWindow), parent);
   g_signal_connect(mWindow, "delete-event", G_CALLBACK(OnDelete), this);
-  CloseOnCtrlW(mWindow, +[](gpointer self) { static_cast<MonitorWindow*>(self)->Close(); }, this);
+  CloseOnCtrlW(
+      mWindow, +[](gpointer self) { static_cast<MonitorWindow*>(self)->Close(); }, this);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
   gtk_container_set_border_width(GTK_CONTAINER(box), 6);

@@ -56,8 +56,7 @@ ZorelControl& Editor(AppHost& host) {
 gboolean NameVisible(GtkTreeModel* model, GtkTreeIter* iter, gpointer entry) {
   gchar* name = nullptr;
   gtk_tree_model_get(model, iter, kColName, &name, -1);
-  const bool visible =
-      lib::NameMatches(name ? name : "", gtk_entry_get_text(GTK_ENTRY(entry)));
+  const bool visible = lib::NameMatches(name ? name : "", gtk_entry_get_text(GTK_ENTRY(entry)));
   g_free(name);
   return visible;
 }
@@ -84,7 +83,8 @@ void UserIRsWindow::Open(GtkWindow* parent) {
   gtk_window_set_default_size(GTK_WINDOW(mWindow), 640, 560);
   if (parent != nullptr) gtk_window_set_transient_for(GTK_WINDOW(mWindow), parent);
   g_signal_connect(mWindow, "delete-event", G_CALLBACK(OnDelete), this);
-  CloseOnCtrlW(mWindow, +[](gpointer self) { static_cast<UserIRsWindow*>(self)->Close(); }, this);
+  CloseOnCtrlW(
+      mWindow, +[](gpointer self) { static_cast<UserIRsWindow*>(self)->Close(); }, this);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(box), 8);
@@ -191,8 +191,8 @@ void UserIRsWindow::EnableDrop() {
   g_signal_connect(mView, "drag-data-received", G_CALLBACK(&UserIRsWindow::OnDrop), this);
 }
 
-void UserIRsWindow::OnDrop(GtkWidget* view, GdkDragContext*, gint x, gint y,
-                           GtkSelectionData* data, guint, guint, gpointer self) {
+void UserIRsWindow::OnDrop(GtkWidget* view, GdkDragContext*, gint x, gint y, GtkSelectionData* data,
+                           guint, guint, gpointer self) {
   auto* w = static_cast<UserIRsWindow*>(self);
   auto* drop = new PendingDrop{w, {}, w->SelectedNumber()};
   gchar** uris = gtk_selection_data_get_uris(data);
@@ -296,9 +296,9 @@ void UserIRsWindow::ShowStatus(const std::string& text) {
     return std::count_if(mRows.begin(), mRows.end(),
                          [use](const lib::UserIRRow& r) { return r.use == use; });
   };
-  const std::string line = std::to_string(RowsShown()) + " of 256 shown: " +
-                           std::to_string(count(lib::IRSlotUse::kUsed)) + " used, " +
-                           std::to_string(count(lib::IRSlotUse::kFree)) + " free, " +
+  const std::string line = std::to_string(RowsShown()) +
+                           " of 256 shown: " + std::to_string(count(lib::IRSlotUse::kUsed)) +
+                           " used, " + std::to_string(count(lib::IRSlotUse::kFree)) + " free, " +
                            std::to_string(count(lib::IRSlotUse::kUnknown)) + " not known";
   gtk_label_set_text(GTK_LABEL(mStatus), line.c_str());
 }
@@ -337,8 +337,8 @@ void UserIRsWindow::ReadNames() {
 
 void UserIRsWindow::ChooseAndImport() {
   GtkWidget* chooser = gtk_file_chooser_dialog_new(
-      "Import WAV Files as User IRs", GTK_WINDOW(mWindow), GTK_FILE_CHOOSER_ACTION_OPEN,
-      "_Cancel", GTK_RESPONSE_CANCEL, "_Import", GTK_RESPONSE_ACCEPT, nullptr);
+      "Import WAV Files as User IRs", GTK_WINDOW(mWindow), GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+      GTK_RESPONSE_CANCEL, "_Import", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), TRUE);
   GtkFileFilter* filter = gtk_file_filter_new();
   gtk_file_filter_set_name(filter, "WAV files (*.wav)");

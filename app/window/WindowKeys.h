@@ -20,8 +20,7 @@ inline void CloseOnCtrlW(GtkWidget* window, void (*close)(gpointer self), gpoint
         closer->close(closer->self);
         return TRUE;
       }),
-      new Closer{close, self},
-      +[](gpointer data, GClosure*) { delete static_cast<Closer*>(data); },
+      new Closer{close, self}, +[](gpointer data, GClosure*) { delete static_cast<Closer*>(data); },
       static_cast<GConnectFlags>(0));
 }
 

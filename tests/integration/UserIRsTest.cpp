@@ -135,8 +135,8 @@ protected:
   std::vector<Bytes> Uploads() const {
     std::vector<Bytes> out;
     for (const Bytes& m : link->log)
-      if (m.size() > 5 && (m[5] == kCmdIRFirstChunk || m[5] == kCmdIRMiddleChunk ||
-                           m[5] == kCmdIRLastChunk))
+      if (m.size() > 5 &&
+          (m[5] == kCmdIRFirstChunk || m[5] == kCmdIRMiddleChunk || m[5] == kCmdIRLastChunk))
         out.push_back(m);
     return out;
   }
@@ -359,7 +359,10 @@ TEST_F(UserIRs, TheListNamesThePresetsThatPlayEachIRAndTheFreeSlots) {
   EXPECT_EQ(rows[12].use, lib::IRSlotUse::kUnknown); // nobody has said yet
   ASSERT_TRUE(ed().ReadUserIRNames());
   ASSERT_TRUE(RunUntil([&] { return ed().UserIRNamesKnown(); }));
-  EXPECT_EQ(link->Commands(kCmdRequestIRNames).size(), 32u);
+  // Page after page, bank after bank: never more than one on its way.
+  const std::vector<Bytes> pages = link->Commands(kCmdRequestIRNames);
+  ASSERT_EQ(pages.size(), 32u);
+  for (size_t p = 0; p < pages.size(); ++p) EXPECT_EQ(pages[p][7], p) << p;
   rows = ed().UserIRList();
   EXPECT_EQ(rows[11].name, "Old Eleven");
   EXPECT_EQ(rows[12].use, lib::IRSlotUse::kFree);

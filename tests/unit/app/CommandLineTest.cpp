@@ -69,8 +69,11 @@ TEST(CommandLine, UserIRCommandsTakeTheirWords) {
   EXPECT_EQ(exported->args, (std::vector<std::string>{"12", "out.wav"}));
   EXPECT_EQ(exported->file, "out.wav");
   EXPECT_TRUE(Parse({"ir-list"}));
-  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {"ir-import", "1"}, {"ir-export", "1"}, {"ir-export", "1", "a", "b"}, {"ir-list", "x"}}) {
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"ir-import", "1"},
+                                             {"ir-export", "1"},
+                                             {"ir-export", "1", "a", "b"},
+                                             {"ir-list", "x"}}) {
     std::string error;
     EXPECT_FALSE(Parse(bad, &error)) << ::testing::PrintToString(bad);
     EXPECT_NE(error.find(bad[0]), std::string::npos) << error;

@@ -24,7 +24,7 @@ TEST(UserIRList, PlayedByUsedAndNamesFromPresetsLibraryAndPedal) {
   in.presets = {{3, true, 0, false, 0},   {9, false, 0, true, 200}, {5, false, 7, false, 7},
                 {10, true, 40, true, 40}, {11, false, 5, true, 0},  {12, true, 300, false, 0}};
   in.cachedNames[0] = "Room";
-  in.cachedNames[1] = "";  // a block named with spaces only: empty
+  in.cachedNames[1] = "";    // a block named with spaces only: empty
   in.cachedNames[2] = "Old"; // the pedal since said it is empty
   in.pedalNames[2] = "";
   in.pedalNames[3] = "Hall";
@@ -128,10 +128,10 @@ TEST(WavExport, AnIRBlockRoundTripsThroughItsWavFile) {
   const std::vector<uint8_t> wav = IRBlockToWav(block);
   ASSERT_EQ(wav.size(), kIRWavSize);
   // The header of a mono, 44.1 kHz, 16-bit PCM file of 1200 frames.
-  const std::vector<uint8_t> header = {'R', 'I', 'F', 'F', 0x84, 0x09, 0,    0,    'W', 'A', 'V',
-                                       'E', 'f', 'm', 't', ' ',  16,   0,    0,    0,   1,   0,
-                                       1,   0,   0x44, 0xAC, 0,    0,    0x88, 0x58, 1,   0,   2,
-                                       0,   16,  0,    'd', 'a',  't',  'a',  0x60, 0x09, 0,   0};
+  const std::vector<uint8_t> header = {'R', 'I', 'F',  'F',  0x84, 0x09, 0,    0,    'W',  'A', 'V',
+                                       'E', 'f', 'm',  't',  ' ',  16,   0,    0,    0,    1,   0,
+                                       1,   0,   0x44, 0xAC, 0,    0,    0x88, 0x58, 1,    0,   2,
+                                       0,   16,  0,    'd',  'a',  't',  'a',  0x60, 0x09, 0,   0};
   EXPECT_EQ(std::vector<uint8_t>(wav.begin(), wav.begin() + 44), header);
 
   // Imported again it gives the same samples, so the same block but for

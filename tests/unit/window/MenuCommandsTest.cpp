@@ -109,8 +109,8 @@ TEST(MenuCommands, EveryCommandOnceAndEachMenuOneBlock) {
     EXPECT_EQ(FindMenuItem(row.command), &row);
   }
   const std::multiset<int> expected = {
-      kCmdAbout,          kCmdMidiSettings, kCmdQuit,      kCmdReadManual, kCmdFirmwareUpdate,
-      kCmdGlobalSettings, kCmdClearCache,   kCmdImportAll, kCmdExportAll,  kCmdSnapshots,
+      kCmdAbout,          kCmdMidiSettings, kCmdQuit,      kCmdReadManual,  kCmdFirmwareUpdate,
+      kCmdGlobalSettings, kCmdClearCache,   kCmdImportAll, kCmdExportAll,   kCmdSnapshots,
       kCmdUndo,           kCmdRedo,         kCmdCompare,   kCmdMidiMonitor, kCmdUserIRs};
   EXPECT_EQ(commands, expected);
   EXPECT_EQ(FindMenuItem(0), nullptr);
