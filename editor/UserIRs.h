@@ -93,7 +93,7 @@ struct IRBatchRun {
   Phase phase = Phase::kAsking;
   IRBatchTarget target;
   std::vector<lib::DecodedWav> decoded; // one per file, bad ones too
-  int current = -1; // the file being uploaded
+  int current = -1;                     // the file being uploaded
   Upload upload = Upload::kNone;
   int uploadTicks = 0;
   bool cancel = false;
