@@ -67,6 +67,9 @@ public:
   virtual void SetPresetRowText(int slot, const std::string& text) = 0;
   virtual void SetIRNameRowText(int row, const std::string& text) = 0;
   virtual void SetIRNameRowColor(int row, SurfaceColor color) = 0;
+  // The line under the custom IR list (kIRListHint, then who else plays
+  // the IR that is lit).
+  virtual void SetIRListHint(const std::string& text) = 0;
 };
 
 // The transfer progress overlay (knob tag 57, text tag 58) and message

@@ -407,6 +407,7 @@ void ZorelControl::FactoryReset(int scope) {
       // The pedal's presets are about to change: the cache would only mislead.
       mLibrary->ClearCache();
       mLibrary->RefreshPresetList();
+      mState.mPedalIRNames = {}; // what it said of its user IRs, too
     }
     mSender.SendFactoryReset(scope);
   });

@@ -309,6 +309,9 @@ void ZorelControl::UpdateUserIRNumber(int index, int u) {
   (ir7 ? s.mUserIR7Number : s.mUserIR8Number) = number;
   const bool pageActive = ir7 ? s.mIR7PageActive : s.mIR8PageActive;
   if (!pageActive || ParamInt(ir7 ? kParamUserIR7Mode : kParamUserIR8Mode) == 0) return;
+  // The rows hold the pedal's names of the bank shown, and only those:
+  // another bank's row says nothing about this IR.
+  if (number / kIRNameRows != s.mCurrentIRBank) return;
   mLibrary->ReadUserIRName(number);
   char empty[32];
   std::snprintf(empty, sizeof empty, "Empty Slot %d", number % kIRNameRows + 1);
@@ -324,9 +327,14 @@ void ZorelControl::SelectIRRow(int n) {
   s.mUploadIRNumber = n;
   if (!mSurface.IsOpen()) return;
   const int row = n % kIRNameRows;
-  mSurface.Post([previousRow, row](IControlSurface& c) {
+  // The lit user IR: which other presets play it, beside how to import.
+  const std::string hint = n < kUserIRSlotCount
+                               ? OtherPresetsPlayingText(n) + " - double-click to import a WAV file"
+                               : std::string(kIRListHint);
+  mSurface.Post([previousRow, row, hint](IControlSurface& c) {
     c.SetIRNameRowColor(previousRow, color::kIRRow);
     c.SetIRNameRowColor(row, color::kIRRowSelected);
+    c.SetIRListHint(hint);
   });
 }
 

@@ -46,7 +46,8 @@ bool ZorelControl::StartExport() {
   SessionState& s = mState;
   // A backup taken while the connection is still reading the pedal would
   // mix that traffic's answers with its own.
-  if (!s.mConnected || s.mBulkLoading || s.mImporting || s.mExporting || s.AwaitingReply()) {
+  if (!s.mConnected || s.mBulkLoading || s.mImporting || s.mExporting || s.AwaitingReply() ||
+      mIRBatch) {
     ShowMessage("The pedal is busy. Please wait until it is connected and idle, then try again.");
     return false;
   }
@@ -240,6 +241,10 @@ void ZorelControl::ApplyLoadedPresetFile(const lib::LoadedPresetFile& load) {
 // or send the loaded preset once all of its IRs are there.
 void ZorelControl::OnIRStored() {
   SessionState& s = mState;
+  if (mIRBatch && mIRBatch->upload == IRBatchRun::Upload::kSending) {
+    mIRBatch->upload = IRBatchRun::Upload::kStored;
+    return;
+  }
   if (s.mIR7Pending) {
     s.mIR7Pending = false;
     if (s.mIR8Pending) {
@@ -301,6 +306,11 @@ bool ZorelControl::ImportWavFor(bool ir7) {
 bool ZorelControl::ImportWavInto(int number,
                                  std::function<void(const lib::PreparedIRUpload&)> then) {
   SessionState& s = mState;
+  // One upload at a time: a second would restart the stream of the batch.
+  if (mIRBatch) {
+    ShowMessage(kIRBatchBusyMessage);
+    return false;
+  }
   s.mWavImportBusy = true;
   s.mUploadIRNumber = number;
   auto decoded = std::make_shared<lib::DecodedWav>(
@@ -324,21 +334,7 @@ bool ZorelControl::ImportWavInto(int number,
   }
   if (!warning.empty()) question += (question.empty() ? "" : "\n") + warning;
   if (!question.empty() && !Confirm(question + "\nAre you sure to continue?")) return false;
-  auto finish = [this, number, decoded, then] {
-    // The working buffer may have shown another IR while the snapshot was
-    // read: the decoded samples go back in before the block is built.
-    mLibrary->Tables().mIRBuffer = decoded->samples;
-    const lib::PreparedIRUpload upload =
-        lib::PrepareIRUpload(mLibrary->Slots(), decoded->name, number);
-    const std::string name = upload.name;
-    mLibrary->Tables().mUserIRNames[static_cast<size_t>(number)] = name;
-    // The list row now names what the cache holds, so the selection that
-    // follows does not take the pedal's older IR for a stale cache.
-    const int row = number % kIRNameRows;
-    mState.mIRNameRows[static_cast<size_t>(row)] = name;
-    mSurface.Post([row, name](IControlSurface& c) { c.SetIRNameRowText(row, name); });
-    then(upload);
-  };
+  auto finish = [this, number, decoded, then] { then(WriteDecodedIR(*decoded, number)); };
   if (!s.mConnected) {
     finish();
     return true;
@@ -346,8 +342,25 @@ bool ZorelControl::ImportWavInto(int number,
   return GuardOverwrite(Overwrite::kImportIR, number, finish);
 }
 
-// A double click on a row of the custom IR list imports a WAV file into that
-// user IR slot, without changing which IRs the preset plays.
+lib::PreparedIRUpload ZorelControl::WriteDecodedIR(const lib::DecodedWav& decoded, int number) {
+  // The working buffer may have shown another IR while the snapshot was
+  // read: the decoded samples go back in before the block is built.
+  mLibrary->Tables().mIRBuffer = decoded.samples;
+  const lib::PreparedIRUpload upload =
+      lib::PrepareIRUpload(mLibrary->Slots(), decoded.name, number);
+  const std::string name = upload.name;
+  mLibrary->Tables().mUserIRNames[static_cast<size_t>(number)] = name;
+  // The list row now names what the cache holds, so the selection that
+  // follows does not take the pedal's older IR for a stale cache. Only the
+  // rows of the bank shown stand for these numbers.
+  if (number / kIRNameRows == mState.mCurrentIRBank) {
+    const int row = number % kIRNameRows;
+    mState.mIRNameRows[static_cast<size_t>(row)] = name;
+    mSurface.Post([row, name](IControlSurface& c) { c.SetIRNameRowText(row, name); });
+  }
+  return upload;
+}
+
 bool ZorelControl::ImportWavIntoListSlot(int number) {
   if (mModal == nullptr || number < 0 || number >= 256) return false;
   return ImportWavInto(number, [this](const lib::PreparedIRUpload& upload) {
@@ -360,6 +373,9 @@ void ZorelControl::StartIRUpload(int number, std::span<const uint8_t> block) {
   if (block.size() != kIRBlockSize) return;
   mIRSender = std::make_unique<IRTransferSender>(
       number, std::span<const uint8_t, kIRBlockSize>(block.data(), kIRBlockSize));
+  // What the pedal reported for the slot is no longer what it holds.
+  if (number >= 0 && number < kUserIRSlotCount)
+    mState.mPedalIRNames[static_cast<size_t>(number)].reset();
   // Without a pedal the slot file is written and nothing is sent.
   if (mState.mConnected) mState.mIRUploadRunning = true;
 }
@@ -381,11 +397,17 @@ void ZorelControl::SendIRUploadChunk() {
   }
   const bool first = mIRSender->Position() == 0;
   mSender.SendRaw(mIRSender->NextChunk());
-  const double p = static_cast<double>(mIRSender->Position()) / mIRSender->Total();
+  double p = static_cast<double>(mIRSender->Position()) / mIRSender->Total();
   if (first) s.mIRUploadRunning = false;
-  if (mIRSender->Done()) {
+  const bool done = mIRSender->Done();
+  if (done) {
     s.mIRUploadRunning = false;
     mIRSender.reset();
+  }
+  // A batch shows its progress over all of its files, and ends it itself.
+  if (mIRBatch) {
+    p = IRBatchProgress();
+  } else if (done) {
     ShowTransferProgress(0.0, "0 %");
     HideTransferProgress();
     return;

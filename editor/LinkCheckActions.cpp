@@ -22,7 +22,8 @@ bool ZorelControl::StartLinkCheck() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   const SessionState& s = mState;
   const bool busy = s.mBulkLoading || s.mImporting || s.mExporting || s.mFirmwareActive ||
-                    s.mIRUploadRunning || s.AwaitingReply() || mSnapshotPrep != nullptr;
+                    s.mIRUploadRunning || s.AwaitingReply() || mSnapshotPrep != nullptr ||
+                    mIRBatch != nullptr;
   if (busy) {
     ShowMessage("The pedal is busy. Please wait until the transfer has ended, then try again.");
     return false;

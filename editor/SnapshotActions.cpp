@@ -76,9 +76,12 @@ std::string ZorelControl::SnapshotShortfall(Overwrite op, int slot, std::vector<
   if (!s.mConnected || !s.mCacheInSync)
     return "the library does not yet hold what the pedal holds (connect to the pedal first)";
   const lib::SlotCache& slots = mLibrary->Slots();
-  // One user IR: read from the pedal first when the cache lacks it.
-  if (op == Overwrite::kImportIR) {
-    if (!slots.UserIRSlotExists(slot)) missingIRs.push_back(slot);
+  // User IRs only: read from the pedal first when the cache lacks them.
+  if (op == Overwrite::kImportIR || op == Overwrite::kImportIRBatch) {
+    const std::vector<int> irs =
+        op == Overwrite::kImportIR ? std::vector<int>{slot} : mBatchSnapshotIRs;
+    for (int n : irs)
+      if (!slots.UserIRSlotExists(n)) missingIRs.push_back(n);
     return {};
   }
   if (!WholePedal(op)) {
@@ -129,10 +132,14 @@ std::optional<std::vector<uint8_t>> ZorelControl::BuildSnapshot(Overwrite op, in
     content.irs.push_back({n, *block});
     return true;
   };
-  if (op == Overwrite::kImportIR) {
-    if (!addIR(slot)) {
-      why = "user IR " + std::to_string(slot + 1) + " could not be read from the pedal";
-      return std::nullopt;
+  if (op == Overwrite::kImportIR || op == Overwrite::kImportIRBatch) {
+    const std::vector<int> irs =
+        op == Overwrite::kImportIR ? std::vector<int>{slot} : mBatchSnapshotIRs;
+    for (int n : irs) {
+      if (!addIR(n)) {
+        why = "user IR " + std::to_string(n + 1) + " could not be read from the pedal";
+        return std::nullopt;
+      }
     }
   } else if (WholePedal(op)) {
     for (int k = 0; k < kPresetSlotCount; ++k)
@@ -192,6 +199,11 @@ bool ZorelControl::WriteSnapshotThen(Overwrite op, int slot, const std::function
 bool ZorelControl::GuardOverwrite(Overwrite op, int slot, std::function<void()> proceed) {
   if (mSnapshotPrep) {
     ShowMessage("A snapshot is still being taken. Please wait until it is done, then try again.");
+    return false;
+  }
+  // Nothing else writes to the pedal between the files of a batch.
+  if (mIRBatch && op != Overwrite::kImportIRBatch) {
+    ShowMessage(kIRBatchBusyMessage);
     return false;
   }
   mLastSnapshotPath.clear();

@@ -129,6 +129,10 @@ enum ETag : int {
   kTagStatusNote3 = 157,
 };
 
+// The line under the custom IR list, before a row is lit.
+inline constexpr const char* kIRListHint =
+    "Click a name to use it - double-click to import a WAV file into that slot";
+
 inline constexpr int kAmpModelButtons = 10;
 inline constexpr int kAmbienceButtons = 7;
 // Rows 1..8 of the cabinet list; row 0, "no cabinet", has no tag.

@@ -104,6 +104,8 @@ void ZorelControl::OnTimer() {
     return;
   }
   TickNote();
+  // Before the tick's sequences: the next IR of a batch goes out at once.
+  StepUserIRWork();
   const uint64_t sentBefore = mSender.SentCount();
   mTick.Run();
   // At most one message a tick: a snapshot's own requests wait for a tick

@@ -13,9 +13,11 @@
 #include "editor/LibraryCache.h"
 #include "editor/SurfaceChannel.h"
 #include "editor/SurfaceState.h"
+#include "editor/UserIRs.h"
 #include "library/IRUpload.h"
 #include "library/PresetFileLoad.h"
 #include "library/Snapshots.h"
+#include "library/UserIRList.h"
 #include "plugin/EditorLock.h"
 #include "plugin/IModalServices.h"
 #include "plugin/IPlugAPP.h"
@@ -44,7 +46,8 @@ enum class Overwrite {
   kAmbienceType,
   kRename,
   kUndo,
-  kImportIR
+  kImportIR,
+  kImportIRBatch
 };
 
 // What the surface reports with a list click or wheel step, read by the
@@ -182,6 +185,34 @@ public:
   // from the library: what start-up does once the surface exists.
   void InstallLibraryContent();
 
+  // The 256 user IRs in bulk (UserIRActions.cpp). The list of every slot
+  // from the library and the names the pedal reported; ReadUserIRNames
+  // asks the pedal for all of them (false, sending nothing, when it is not
+  // connected or busy). A batch imports WAV files into slots, each as the
+  // single import does, one after the other from the device tick: false
+  // when it was refused (the report says why) or the user kept the slots
+  // as they were. Cancel takes effect between files.
+  std::vector<lib::UserIRRow> UserIRList();
+  bool ReadUserIRNames();
+  bool UserIRNamesKnown() const;
+  bool ImportUserIRs(const std::vector<std::string>& paths, IRBatchTarget target);
+  void CancelIRBatch();
+  bool IRBatchRunning() const { return mIRBatch != nullptr; }
+  // The running batch, or the last one.
+  const IRBatchReport& IRBatch() const { return mIRBatchReport; }
+  // 0..1 over the whole batch, or -1 when none runs.
+  double IRBatchProgress() const;
+  // Writes user IR `number` to a WAV file: at once from the library, or
+  // after reading it from the pedal (kReading; IRExport() tells the end).
+  IRExportResult ExportUserIR(int number, const std::string& path);
+  const IRExportResult& IRExport() const { return mIRExportResult; }
+  // "User IR 41 is also played by presets 05, 17", from the cached
+  // presets, leaving out the current one.
+  std::string OtherPresetsPlayingText(int number);
+  // A double click on a row of the custom IR list: a WAV file into that
+  // user IR slot, without changing which IRs the preset plays.
+  bool ImportWavIntoListSlot(int number);
+
   // The control surface, if a window is open.
   void AttachSurface(IControlSurface* surface) {
     // A surface that goes while a control holds the pointer ends its gesture.
@@ -315,7 +346,24 @@ private:
   // file for user IR `number` and `then`; false when the file is not
   // chosen or refused, or the user stopped it.
   bool ImportWavInto(int number, std::function<void(const lib::PreparedIRUpload&)> then);
-  bool ImportWavIntoListSlot(int number);
+  // The block of a decoded WAV file built into the slot file of user IR
+  // `number`, and the names that show it updated; what both imports share.
+  lib::PreparedIRUpload WriteDecodedIR(const lib::DecodedWav& decoded, int number);
+  // The batch of WAV files and the export, one step each device tick.
+  void StepUserIRWork();
+  void StepIRBatch();
+  void StepIRBatchUpload();
+  bool AskAndGuardIRBatch();
+  void EndIRBatch(bool cancelled);
+  void FinishIRExport();
+  std::vector<lib::PresetIRUse> CachedPresetIRUses();
+  void ReadNameBanks(std::vector<int> banks);
+  void StepNameReading();
+  bool BankNamesKnown(int bank) const;
+  // Connected and no transfer running; `readingNames`: the pedal's names
+  // being read count as a transfer.
+  bool PedalIdle(bool readingNames = true) const;
+  void ErrorReported() override;
 
   // The history's view of the preset, and putting a snapshot back.
   PresetSnapshot CurrentSnapshot() const;
@@ -358,6 +406,16 @@ private:
   std::unique_ptr<SnapshotPrep> mSnapshotPrep;
   std::string mLastSnapshotPath;
   std::unique_ptr<LinkCheck> mDoctor;
+  // User IRs in bulk: the running batch, the report of the last one, the
+  // IRs the batch's snapshot keeps, and the export.
+  std::unique_ptr<IRBatchRun> mIRBatch;
+  IRBatchReport mIRBatchReport;
+  std::vector<int> mBatchSnapshotIRs;
+  // The banks whose names are still to be read from the pedal, in order.
+  std::vector<int> mNameBanks;
+  int mNameTicks = 0;
+  int mNameTries = 0;
+  IRExportResult mIRExportResult;
   // Undo, redo and compare.
   EditHistory mHistory;
   std::array<int, kNumPresetParams> mShownValues{}; // as of the last change

@@ -39,24 +39,34 @@ NameField WavImportName(const std::string& path) {
   return PadName(SanitizeName(WavImportBaseName(path)));
 }
 
-DecodedWav DecodeWavForImport(IModalServices& modal, std::string& lastWavFilePath,
-                              SlotCache& cache) {
+DecodedWav DecodeWavFile(const std::string& path) {
   DecodedWav decoded;
-  std::string fileName = FileNamePart(lastWavFilePath);
-  std::string folder = FolderPart(lastWavFilePath);
-  modal.ChooseFileDialog(fileName, folder, FileAction::kOpen, "wav");
-  if (fileName.empty()) return decoded;
-  lastWavFilePath = fileName;
-  decoded.path = fileName;
-  decoded.status = ReadWavIntoIRBuffer(fileName, cache.Tables().mIRBuffer).status;
+  decoded.path = path;
+  const WavDecodeResult result = ReadWavIntoIRBuffer(path, decoded.samples);
+  decoded.status = result.status;
+  decoded.info = result.info;
   if (decoded.status != WavStatus::kDecoded) {
     decoded.outcome = WavImportOutcome::kRefused;
-    modal.ShowMessageDialog(WavImportErrorMessage(decoded.status), "", MessageBoxType::kOK);
     return decoded;
   }
   decoded.outcome = WavImportOutcome::kPrepared;
-  decoded.name = WavImportName(fileName);
-  decoded.samples = cache.Tables().mIRBuffer;
+  decoded.name = WavImportName(path);
+  return decoded;
+}
+
+DecodedWav DecodeWavForImport(IModalServices& modal, std::string& lastWavFilePath,
+                              SlotCache& cache) {
+  std::string fileName = FileNamePart(lastWavFilePath);
+  std::string folder = FolderPart(lastWavFilePath);
+  modal.ChooseFileDialog(fileName, folder, FileAction::kOpen, "wav");
+  if (fileName.empty()) return {};
+  lastWavFilePath = fileName;
+  DecodedWav decoded = DecodeWavFile(fileName);
+  if (decoded.outcome != WavImportOutcome::kPrepared) {
+    modal.ShowMessageDialog(WavImportErrorMessage(decoded.status), "", MessageBoxType::kOK);
+    return decoded;
+  }
+  cache.Tables().mIRBuffer = decoded.samples;
   return decoded;
 }
 

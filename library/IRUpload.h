@@ -56,7 +56,13 @@ struct DecodedWav {
   std::string path;
   NameField name{};
   IRBuffer samples{};
+  WavInfo info; // what the file held, for a report
 };
+
+// Decodes `path` as the WAV import does, into the result only: the working
+// buffer is not touched, so a batch can decode all its files first. A file
+// that cannot be decoded is kRefused, with no message shown.
+DecodedWav DecodeWavFile(const std::string& path);
 
 // File prompt (open, "wav") from `lastWavFilePath`, which keeps the chosen
 // path, and decode; a file that cannot be decoded is refused with a message

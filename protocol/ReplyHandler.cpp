@@ -435,6 +435,7 @@ void ReplyHandler::OnIdentity(const SettingsBlockView& block) {
     s.mConnected = true;
     s.mCacheInSync = false;
     s.mSettingsKnown = {};
+    s.mPedalIRNames = {}; // another pedal, or this one changed meanwhile
     s.mSerialNumber = identity.serial;
     s.mDeviceSerialText = "SERIAL: " + s.mSerialNumber;
     mEvents.SerialKnown(s.mDeviceSerialText);
@@ -455,8 +456,16 @@ void ReplyHandler::OnIRNamePage(std::span<const uint8_t> m) {
     mState.mDamageSeen = true;
     return;
   }
+  const int bank = page->page / kIRNamePagesPerBank;
   for (int i = 0; i < kIRNamesPerPage; ++i) {
     const int row = IRNamePosition(page->page, i);
+    if (bank * kIRPositionsPerBank + row < kUserIRSlotCount)
+      mState.mPedalIRNames[static_cast<size_t>(bank * kIRPositionsPerBank + row)] =
+          page->blank[static_cast<size_t>(i)] ? std::string()
+                                              : TrimName(page->names[static_cast<size_t>(i)]);
+    // The rows show one bank: pages of another (asked for by the list of
+    // all user IRs, or by a bank the user has left) only fill the table.
+    if (bank != mState.mCurrentIRBank) continue;
     const std::string text = IRNameRowText(*page, i);
     mState.mIRNameRows[static_cast<size_t>(row)] = text;
     mEvents.IRNameRowChanged(row, text);
@@ -630,7 +639,7 @@ void ReplyHandler::OnShortMessage(IncomingKind kind) {
     mEvents.IRStored();
     break;
   case IncomingKind::Error:
-    mEvents.ShowMessage("ERROR!");
+    mEvents.ErrorReported();
     break;
   case IncomingKind::ReadyForIRData:
     s.mIRUploadRunning = true;

@@ -59,6 +59,9 @@ public:
   virtual void ShowCabinetResponse(int irValue) = 0;
   // The pedal stored an uploaded IR.
   virtual void IRStored() = 0;
+  // The pedal answered with its error reply (to an IR upload): "ERROR!",
+  // unless the operation that waits for the answer reports it itself.
+  virtual void ErrorReported() = 0;
 
   // The firmware loader accepted the update / the update ended (either way).
   virtual void FirmwareLoaderReady() = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,10 @@ struct UserIRState {
   std::string mIR8DisplayName;
   // The pedal's names of the bank shown in the custom IR list.
   std::array<std::string, kIRNameRows> mIRNameRows;
+  // Every user IR name the pedal reported since it connected, by number; an
+  // empty name is an empty slot, nothing is a slot not asked about (or
+  // written since).
+  std::array<std::optional<std::string>, kUserIRSlotCount> mPedalIRNames;
 };
 
 // Long transfers: the bulk read, export, import, firmware and IR upload.

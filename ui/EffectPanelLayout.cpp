@@ -353,7 +353,9 @@ const ControlSpec kCustomIRPageSpecs[] = {
      .rect = {314, 1036, 1164, 1064},
      .group = kCustom,
      .look = {.text = TextId::kLightBase, .size = 20, .colour = Color{255, 170, 170, 170}},
-     .text = "Click a name to use it - double-click to import a WAV file into that slot"},
+     .text = kIRListHint,
+     // Once a row is lit, it also names the other presets that play it.
+     .keep = Keep::kIRListHint},
     {.kind = kListSelect,
      .rect = {460, 550, 760, 1030},
      .param = kParamCustomIRListLeft,

@@ -105,6 +105,7 @@ enum class Keep {
   kCabinetRow,
   kCabinetListSelect,
   kIRNameRow,
+  kIRListHint,
   kResponseGraph,
   kDynamicsGraph,
 };

@@ -211,6 +211,9 @@ void SurfaceBuilder::KeepHandle(const ControlSpec& spec, IControl* control, int 
     if (index < mHandles.irNameRows.size())
       mHandles.irNameRows[index] = dynamic_cast<ITextControl*>(control);
     break;
+  case Keep::kIRListHint:
+    mHandles.irListHint = dynamic_cast<ITextControl*>(control);
+    break;
   case Keep::kPresetListSelect:
     mHandles.presetListSelect = control;
     break;

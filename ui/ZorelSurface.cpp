@@ -218,6 +218,10 @@ void ZorelSurface::SetIRNameRowText(int row, const std::string& text) {
   if (ITextControl* c = mHandles.irNameRows[static_cast<size_t>(row)]) c->SetText(text);
 }
 
+void ZorelSurface::SetIRListHint(const std::string& text) {
+  if (mHandles.irListHint != nullptr) mHandles.irListHint->SetText(text);
+}
+
 void ZorelSurface::SetIRNameRowColor(int row, SurfaceColor color) {
   if (row < 0 || row >= kIRNameRows) return;
   // Only the colour: the rows belong to a page that is mostly hidden, and

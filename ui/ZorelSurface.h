@@ -21,6 +21,7 @@ struct SurfaceHandles {
   std::array<igraphics::ITextControl*, kPresetSlotCount> presetRows{};
   std::array<igraphics::ITextControl*, lib::kCabinetCount> cabinetRows{};
   std::array<igraphics::ITextControl*, kIRNameRows> irNameRows{};
+  igraphics::ITextControl* irListHint = nullptr;
   igraphics::IControl* presetListSelect = nullptr;
   igraphics::IControl* cabinetListSelect = nullptr;
   igraphics::IFreqResponseGraph* responseGraph = nullptr;
@@ -76,6 +77,7 @@ public:
   void SetPresetRowColor(int slot, SurfaceColor color, bool redraw) override;
   void SetPresetRowText(int slot, const std::string& text) override;
   void SetIRNameRowText(int row, const std::string& text) override;
+  void SetIRListHint(const std::string& text) override;
   void SetIRNameRowColor(int row, SurfaceColor color) override;
 
   // IProgressView

@@ -20,6 +20,11 @@ const char* const kUsage =
                               global settings it holds, then read the presets back
   doctor                      check the MIDI link: 35 harmless requests, their round-trip
                               times, lost and damaged replies, and what they mean
+  ir-list                     the 256 user IR slots: name, used or not, the presets that play each
+  ir-import FIRST|free FILE.wav... [--yes]
+                              import WAV files as user IRs into slot FIRST (1..256) and the
+                              ones after it, or into free slots only; a report per file
+  ir-export N FILE.wav        write user IR N (1..256) as a WAV file (mono, 44.1 kHz, 16 bit)
   shell                       line commands on standard input: set a parameter, select, store, recall,
                               import a WAV into IR 7 / IR 8, global settings, factory reset,
                               undo / redo of edits, compare with the stored preset, ...
@@ -41,7 +46,7 @@ settings.ini and the library are in $ZOREL_HOME, else $XDG_DATA_HOME/ZorelContro
 shows (DEVICE, VERSION, SERIAL) as soon as the pedal tells them. --timeout
 (default 10) is how long zorelctl waits for the pedal to answer. Commands that overwrite something on the pedal or on
 disk only go ahead with --yes. Before anything overwrites the pedal (restore,
-load-preset, firmware, a store or factory reset in the shell), what it holds is
+load-preset, firmware, ir-import, a store or factory reset in the shell), what it holds is
 written to the library's Snapshots folder (the last 50 are kept); when no
 snapshot can be written the command stops, unless --yes says to go on without.
 Exit status: 0 success, 1 failure, 2 bad usage.
@@ -54,9 +59,29 @@ bool TakesFile(const std::string& command) {
          command == "load-preset" || command == "firmware" || command == "restore-snapshot";
 }
 
+// The user IR commands: the fewest and most words after the command (-1:
+// any number), and their usage.
+struct UserIRCommand {
+  const char* name;
+  int minArgs;
+  int maxArgs;
+  const char* usage;
+};
+constexpr UserIRCommand kUserIRCommands[] = {
+    {"ir-list", 0, 0, "ir-list takes no arguments"},
+    {"ir-import", 2, -1, "ir-import needs FIRST (1..256 or free) and at least one FILE"},
+    {"ir-export", 2, 2, "ir-export needs N (1..256) and one FILE"},
+};
+
+const UserIRCommand* FindUserIRCommand(const std::string& command) {
+  for (const UserIRCommand& c : kUserIRCommands)
+    if (command == c.name) return &c;
+  return nullptr;
+}
+
 bool Known(const std::string& command) {
   return TakesFile(command) || command == "ports" || command == "status" || command == "shell" ||
-         command == "snapshots" || command == "doctor";
+         command == "snapshots" || command == "doctor" || FindUserIRCommand(command);
 }
 
 } // namespace
@@ -128,6 +153,16 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
   if (!Known(inv.command)) {
     error = "unknown command \"" + inv.command + "\"";
     return std::nullopt;
+  }
+  if (const UserIRCommand* c = FindUserIRCommand(inv.command)) {
+    const int n = static_cast<int>(words.size()) - 1;
+    if (n < c->minArgs || (c->maxArgs >= 0 && n > c->maxArgs)) {
+      error = c->usage;
+      return std::nullopt;
+    }
+    inv.args.assign(words.begin() + 1, words.end());
+    if (inv.command == "ir-export") inv.file = words[2];
+    return inv;
   }
   const size_t wanted = TakesFile(inv.command) ? 2 : 1;
   if (words.size() != wanted) {

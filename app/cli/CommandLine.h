@@ -18,6 +18,9 @@ struct Invocation {
   bool monitor = false; // print every MIDI message both ways, as the monitor window lists them
   std::string command;
   std::string file; // the FILE of the file commands
+  // The words after the command of the user IR commands (ir-import FIRST
+  // FILE..., ir-export N FILE).
+  std::vector<std::string> args;
 };
 
 inline constexpr int kExitOk = 0;

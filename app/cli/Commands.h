@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/cli/Session.h"
 
@@ -21,6 +22,13 @@ bool ListSnapshots(Session& session);
 bool RestoreSnapshot(Session& session, const std::string& name);
 // The link check: its figures and what they mean.
 bool Doctor(Session& session);
+
+// The user IRs (UserIRCommands.cpp): the 256 slots with the presets that
+// play each (with the pedal's names when `connected`), WAV files imported
+// from FIRST (1..256, or "free" for free slots only), one IR to a WAV file.
+bool ListUserIRs(Session& session, bool connected);
+bool ImportUserIRs(Session& session, const std::vector<std::string>& args);
+bool ExportUserIR(Session& session, const std::string& number, const std::string& file);
 
 // Line commands on standard input until end of input or "quit"; true when
 // every command succeeded.

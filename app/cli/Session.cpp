@@ -323,6 +323,8 @@ void Session::ShowProgress() {
       for (int k = 0; k < kPresetSlotCount; ++k) waiting += e.Library().FetchFlag(k);
       return static_cast<double>(s.mBulkTotal - waiting) / s.mBulkTotal;
     }
+    const double batch = e.IRBatchProgress();
+    if (batch >= 0) return batch;
     const double firmware = e.FirmwareProgress();
     if (firmware >= 0) return firmware;
     return e.IRUploadProgress();

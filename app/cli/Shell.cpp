@@ -340,6 +340,15 @@ bool LoadPresetCommand(Session& session, ShellLine& line) {
 bool FirmwareCommand(Session& session, ShellLine& line) {
   return UpdateFirmware(session, line.words[1]);
 }
+bool UserIRListCommand(Session& session, ShellLine&) {
+  return ListUserIRs(session, session.Locked([](ZorelControl& e) { return e.State().mConnected; }));
+}
+bool UserIRImportCommand(Session& session, ShellLine& line) {
+  return ImportUserIRs(session, {line.words.begin() + 1, line.words.end()});
+}
+bool UserIRExportCommand(Session& session, ShellLine& line) {
+  return ExportUserIR(session, line.words[1], line.words[2]);
+}
 
 // Every command of the shell, in the order the help lists them.
 const ShellCommand kShellCommands[] = {
@@ -373,6 +382,12 @@ const ShellCommand kShellCommands[] = {
      1, GlobalPage},
     {"midicc", "midicc open|close", "the MIDI controller page", 1, 1, MidiCCPage},
     {"progmap", "progmap open|close", "the program-change map page", 1, 1, ProgramMapPage},
+    {"ir-list", "ir-list", "the 256 user IRs: name, used, the presets that play each", 0, 0,
+     UserIRListCommand},
+    {"ir-import", "ir-import FIRST|free FILE...",
+     "WAV files into user IR FIRST (1..256) and on, or into free slots", 2, -1,
+     UserIRImportCommand},
+    {"ir-export", "ir-export N FILE", "user IR N as a WAV file", 2, 2, UserIRExportCommand},
     {"factory-reset", "factory-reset all|presets|settings", "", 1, 1, FactoryResetCommand},
     {"backup", "backup FILE", nullptr, 1, 1, BackupCommand},
     {"restore", "restore FILE", nullptr, 1, 1, RestoreCommand},

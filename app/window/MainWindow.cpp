@@ -47,7 +47,7 @@ Area PrimaryMonitorArea(GtkWidget* window) {
 } // namespace
 
 MainWindow::MainWindow(AppHost& host, GtkModalServices& modal, SurfaceFactory factory)
-    : mHost(host), mModal(modal), mFactory(std::move(factory)), mMonitor(host) {
+    : mHost(host), mModal(modal), mFactory(std::move(factory)), mMonitor(host), mUserIRs(host) {
   mCommandHandler = [this](int command) { OnCommand(command); };
   mView.mOnResize = [this](Size surface) { FitToSurface(surface, false); };
 }
@@ -165,6 +165,7 @@ void MainWindow::OnModalsAnswered(void* data) {
 void MainWindow::Close() {
   mClosing = true;
   mMonitor.Close();
+  mUserIRs.Close();
   ZorelControl& editor = mHost.Editor();
   mModal.SetSurface(nullptr); // open prompts are cancelled
   {

@@ -10,6 +10,7 @@
 #include "app/window/GtkModalServices.h"
 #include "app/window/MonitorWindow.h"
 #include "app/window/SurfaceView.h"
+#include "app/window/UserIRsWindow.h"
 #include "controls/IGraphics.h"
 #include "editor/ControlSurface.h"
 
@@ -57,6 +58,7 @@ public:
   igraphics::IGraphics* Graphics() const { return mGraphics.get(); }
   AppHost& Host() { return mHost; }
   MonitorWindow& Monitor() { return mMonitor; }
+  UserIRsWindow& UserIRs() { return mUserIRs; }
 
   std::function<void()> mOnClosed;
 
@@ -71,6 +73,7 @@ private:
   SurfaceFactory mFactory;
   SurfaceView mView;
   MonitorWindow mMonitor;
+  UserIRsWindow mUserIRs;
   std::unique_ptr<igraphics::IGraphics> mGraphics;
   std::unique_ptr<IControlSurface> mSurface;
   GtkWidget* mWindow = nullptr;

@@ -41,6 +41,10 @@ void OpenMonitor(MainWindow& window, const MenuItemSpec&) {
   window.Monitor().Open(window.Window());
 }
 
+void OpenUserIRs(MainWindow& window, const MenuItemSpec&) {
+  window.UserIRs().Open(window.Window());
+}
+
 constexpr MenuItemSpec Item(int command, const char* menu, const char* text, MenuHandler handler,
                             char shortcutKey = 0, bool shortcutShift = false, char secondKey = 0) {
   return {command, menu, text, shortcutKey, shortcutShift, secondKey, 0, handler};
@@ -82,6 +86,7 @@ constexpr MenuItemSpec kRows[] = {
 
     // No shortcut: Ctrl+comma and the Edit menu's keys stay the only ones taken.
     Item(kCmdMidiMonitor, kTools, "MIDI &Monitor...", &OpenMonitor),
+    Item(kCmdUserIRs, kTools, "&User IRs...", &OpenUserIRs),
 };
 
 } // namespace

@@ -26,6 +26,7 @@ enum MenuCommand {
   kCmdRedo = 40102,
   kCmdCompare = 40103,
   kCmdMidiMonitor = 40104,
+  kCmdUserIRs = 40120,
 };
 
 struct MenuItemSpec;

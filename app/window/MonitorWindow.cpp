@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/window/ModalWait.h"
+#include "app/window/WindowKeys.h"
 
 namespace zorel::window {
 
@@ -39,16 +40,8 @@ void MonitorWindow::Open(GtkWindow* parent) {
   gtk_window_set_default_size(GTK_WINDOW(mWindow), 640, 420);
   if (parent != nullptr) gtk_window_set_transient_for(GTK_WINDOW(mWindow), parent);
   g_signal_connect(mWindow, "delete-event", G_CALLBACK(OnDelete), this);
-  // Ctrl+W closes the monitor, as it closes a secondary window elsewhere.
-  g_signal_connect(mWindow, "key-press-event",
-                   G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer self) -> gboolean {
-                     if ((key->state & GDK_CONTROL_MASK) == 0 ||
-                         gdk_keyval_to_lower(key->keyval) != GDK_KEY_w)
-                       return FALSE;
-                     static_cast<MonitorWindow*>(self)->Close();
-                     return TRUE;
-                   }),
-                   this);
+  CloseOnCtrlW(
+      mWindow, +[](gpointer self) { static_cast<MonitorWindow*>(self)->Close(); }, this);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
   gtk_container_set_border_width(GTK_CONTAINER(box), 6);

@@ -89,6 +89,9 @@ std::string DumpState(MainWindow& window) {
          editor.History().RedoCount(), editor.Comparing() ? 1 : 0);
   }
   DumpMonitor(out, window.Monitor());
+  UserIRsWindow& irs = window.UserIRs();
+  Line(out, "user-irs open %d rows %d status ", irs.IsOpen() ? 1 : 0, irs.RowsShown());
+  out += Quoted(irs.Status()) + "\n";
   GList* toplevels = gtk_window_list_toplevels();
   for (GList* l = toplevels; l != nullptr; l = l->next) {
     GtkWindow* w = GTK_WINDOW(l->data);

@@ -37,6 +37,11 @@ int Run(const Invocation& inv) {
   } else if (inv.command == "doctor") {
     // The link check needs no connection: it is what to run when there is none.
     ok = Doctor(session);
+  } else if (inv.command == "ir-list") {
+    // Without a pedal the list still shows what the library knows.
+    const bool connected = session.Connect();
+    if (!connected) std::fprintf(stderr, "zorelctl: ir-list: %s\n", session.WaitFailure().c_str());
+    ok = ListUserIRs(session, connected);
   } else if (!session.Connect()) {
     ok = Fail(inv.command, session.WaitFailure());
   } else if (inv.command == "status") {
@@ -51,6 +56,10 @@ int Run(const Invocation& inv) {
     ok = LoadPreset(session, inv.file);
   } else if (inv.command == "restore-snapshot") {
     ok = RestoreSnapshot(session, inv.file);
+  } else if (inv.command == "ir-import") {
+    ok = ImportUserIRs(session, inv.args);
+  } else if (inv.command == "ir-export") {
+    ok = ExportUserIR(session, inv.args[0], inv.args[1]);
   } else if (inv.command == "shell") {
     ok = RunShell(session);
   }

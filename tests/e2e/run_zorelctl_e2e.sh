@@ -249,6 +249,30 @@ transfer)
   "$tool" compare "$work/B.state" factory >"$work/compare-back.txt" ||
     fail "the snapshot did not put pedal B back"
   echo "snapshot: listed after the restore and put back, pedal B is a factory pedal again"
+
+  # User IRs in bulk: WAV files into the free slots (a missing one among
+  # them is reported and stops nothing else), the list with the presets
+  # that play each, one IR exported to a WAV file.
+  for n in 1 2 3; do "$tool" wav "$work/ir$n.wav"; done
+  start_pedal C
+  ctl C home-c irs ir-import free "$work/ir1.wav" "$work/ir2.wav" "$work/none.wav" "$work/ir3.wav"
+  expect_rc 1 "ir-import with a missing file among the others"
+  [ "$(grep -c ': imported$' "$work/irs.txt")" -eq 3 ] || fail "ir-import: not three IRs imported"
+  grep -q '^\[3/4\] none.wav: bad file$' "$work/irs.txt" || fail "ir-import: the missing file is not named"
+  grep -q "3 of 4 files imported into user IRs" "$work/irs-err.txt" || fail "ir-import: no summary"
+  ctl C home-c irlist ir-list
+  expect_rc 0 "ir-list"
+  grep -q "^User IRs: .* 0 not known$" "$work/irlist.txt" || fail "ir-list: slots left unknown"
+  number=$(awk '$2 == "yes" && $3 == "ir2" { print $1; exit }' "$work/irlist.txt")
+  [ -n "$number" ] || fail "ir-list: the imported ir2 is not listed"
+  grep -Eq '^ +1  yes +[^ ].* +00$' "$work/irlist.txt" || fail "ir-list: user IR 1 not played by preset 00"
+  ctl C home-c irexport ir-export "$number" "$work/ir2-back.wav"
+  expect_rc 0 "ir-export"
+  [ "$(stat -c %s "$work/ir2-back.wav")" -eq 2444 ] || fail "ir-export: not a 1200-sample 16-bit WAV"
+  ctl C home-c irexport2 ir-export "$number" "$work/ir2-back.wav"
+  expect_rc 1 "ir-export over an existing file without --yes"
+  stop_pedal C
+  echo "user IRs: 3 of 4 files imported into free slots, listed, user IR $number exported"
   ;;
 
 firmware)

@@ -8,7 +8,7 @@
 #
 # ROWS: how many of the pedal's program names must be on the surface.
 # SHOTS_DIR: where to write screenshots (connected, panel, Preferences, its
-# link check, snapshots, settings page, File menu); none when absent. Exit 77 (skipped) when Xvfb cannot start.
+# link check, snapshots, user IRs, settings page, File menu); none when absent. Exit 77 (skipped) when Xvfb cannot start.
 #
 # The checks are grouped in steps (the `step NAME` lines below, which
 # tests/gui/CMakeLists.txt turns into one ctest each). Each step needs what
@@ -448,6 +448,57 @@ xdotool windowfocus --sync "$(xdotool search --name '^Snapshots$' | head -n1)" 2
 xdotool key Escape
 wait_for 5 "the Snapshots dialog to close" no_dialog
 echo "snapshots: File > Snapshots... opened and closed"
+
+# ---- Tools > User IRs... lists the 256 slots; a WAV goes into the first free one --------
+step user-irs-window
+focus_main
+xdotool key alt+t
+sleep 0.5
+xdotool key u
+user_irs_open() { [ "$(field user-irs open)" = 1 ]; }
+wait_for 10 "Tools > User IRs" user_irs_open
+xdotool search --name '^User IRs$' >/dev/null || fail "no X window titled User IRs"
+names_known() { state | grep -q '^user-irs open 1 rows 256 status "256 of 256 shown: [0-9]* used, [0-9]* free, 0 not known"'; }
+wait_for 20 "the pedal's names of all 256 user IRs" names_known
+focus_user_irs() { xdotool windowfocus --sync "$(xdotool search --name '^User IRs$' | head -n1)" 2>/dev/null || true; }
+focus_user_irs
+# The filter keeps the names holding "4x12" (the pedal's own IRs have some).
+xdotool type --delay 20 "4x12"
+filtered() { state | grep -Eq '^user-irs open 1 rows [1-9][0-9]? '; }
+wait_for 5 "the list filtered by name" filtered
+xdotool key ctrl+a BackSpace
+unfiltered() { state | grep -q '^user-irs open 1 rows 256 '; }
+wait_for 5 "the whole list again" unfiltered
+# Free slots only, then Import... with the WAV of the IR 7 step.
+xdotool key alt+f
+xdotool key alt+i
+import_open() { state | grep -qx 'dialog "Import WAV Files as User IRs"'; }
+wait_for 10 "the import file prompt" import_open
+xdotool windowfocus --sync "$(xdotool search --name '^Import WAV Files as User IRs$' | head -n1)" 2>/dev/null || true
+xdotool key ctrl+l
+sleep 0.5
+xdotool type --delay 20 "$work/Room.wav"
+sleep 0.5
+for _ in 1 2 3; do
+  import_open || break
+  xdotool key Return
+  sleep 1
+done
+imported() { state | grep -q '^user-irs open 1 rows 256 status "1 of 1 file imported into user IRs [0-9]*\."'; }
+wait_for 30 "the import of Room.wav" imported
+wait_for 10 "a quiet link after the import" quiet_pedal
+sleep 1
+echo "user IRs: $(state | sed -n 's/^user-irs open 1 rows 256 status //p')"
+if [ -n "$shots" ]; then
+  uw=$(xdotool search --name '^User IRs$' | head -n1)
+  eval "$(xdotool getwindowgeometry --shell "$uw")"
+  "$screenshot" "$shots/user-irs.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+fi
+focus_user_irs
+xdotool key ctrl+w
+user_irs_closed() { [ "$(field user-irs open)" = 0 ]; }
+wait_for 5 "the User IRs window to close" user_irs_closed
+echo "user IRs: listed, filtered, Room.wav imported into a free slot, closed with Ctrl+W"
 
 # ---- File > Zorel Global Settings... opens the settings page; X closes it -------------
 step settings-page

@@ -15,6 +15,7 @@ class RecordingSurface : public IControlSurface {
 public:
   std::vector<std::string> calls;
   std::map<int, std::string> texts;
+  std::string irListHint;
   std::map<int, double> values;
   std::map<int, bool> hidden;
   std::thread::id owner = std::this_thread::get_id();
@@ -79,6 +80,10 @@ public:
   }
   void SetIRNameRowText(int row, const std::string& t) override {
     Log("ir row " + std::to_string(row) + " " + t);
+  }
+  void SetIRListHint(const std::string& t) override {
+    irListHint = t;
+    Log("ir hint " + t);
   }
   void SetIRNameRowColor(int row, SurfaceColor c) override {
     Log("ir row color " + std::to_string(row) + " " + std::to_string(c.r));

@@ -58,6 +58,28 @@ TEST(CommandLine, BadUsageIsRefusedWithAReason) {
   EXPECT_TRUE(error.empty()); // help, not an error
 }
 
+TEST(CommandLine, UserIRCommandsTakeTheirWords) {
+  const auto import = Parse({"ir-import", "free", "a.wav", "b c.wav", "--yes"});
+  ASSERT_TRUE(import);
+  EXPECT_EQ(import->command, "ir-import");
+  EXPECT_EQ(import->args, (std::vector<std::string>{"free", "a.wav", "b c.wav"}));
+  EXPECT_TRUE(import->yes);
+  const auto exported = Parse({"ir-export", "12", "out.wav"});
+  ASSERT_TRUE(exported);
+  EXPECT_EQ(exported->args, (std::vector<std::string>{"12", "out.wav"}));
+  EXPECT_EQ(exported->file, "out.wav");
+  EXPECT_TRUE(Parse({"ir-list"}));
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"ir-import", "1"},
+                                             {"ir-export", "1"},
+                                             {"ir-export", "1", "a", "b"},
+                                             {"ir-list", "x"}}) {
+    std::string error;
+    EXPECT_FALSE(Parse(bad, &error)) << ::testing::PrintToString(bad);
+    EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
+  }
+}
+
 class Console : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -85,6 +85,7 @@ public:
   void FilterSwitchReported(bool) override {}
   void ShowCabinetResponse(int) override {}
   void IRStored() override {}
+  void ErrorReported() override { messages.push_back("ERROR!"); }
   void FirmwareLoaderReady() override {}
   void FirmwareUpdateEnded() override {}
 

@@ -51,10 +51,12 @@ TEST(MenuCommands, FileAndHelpWithTheirItemsInOrderThenTheWindowsOwn) {
   // Additions come after File and Help, with numbers of their own.
   EXPECT_STREQ(menus[2].title, "&Edit");
   EXPECT_STREQ(menus[3].title, "&Tools");
-  ASSERT_EQ(menus[3].items.size(), 1u);
+  ASSERT_EQ(menus[3].items.size(), 2u);
   EXPECT_STREQ(menus[3].items[0].text, "MIDI &Monitor...");
   EXPECT_EQ(menus[3].items[0].command, kCmdMidiMonitor);
   EXPECT_EQ(EditorMenuCommand(kCmdMidiMonitor), 0);
+  EXPECT_STREQ(menus[3].items[1].text, "&User IRs...");
+  EXPECT_EQ(menus[3].items[1].command, kCmdUserIRs);
 }
 
 // File and Help keep their one shortcut; the editing comforts come after
@@ -107,9 +109,9 @@ TEST(MenuCommands, EveryCommandOnceAndEachMenuOneBlock) {
     EXPECT_EQ(FindMenuItem(row.command), &row);
   }
   const std::multiset<int> expected = {
-      kCmdAbout,          kCmdMidiSettings, kCmdQuit,      kCmdReadManual, kCmdFirmwareUpdate,
-      kCmdGlobalSettings, kCmdClearCache,   kCmdImportAll, kCmdExportAll,  kCmdSnapshots,
-      kCmdUndo,           kCmdRedo,         kCmdCompare,   kCmdMidiMonitor};
+      kCmdAbout,          kCmdMidiSettings, kCmdQuit,      kCmdReadManual,  kCmdFirmwareUpdate,
+      kCmdGlobalSettings, kCmdClearCache,   kCmdImportAll, kCmdExportAll,   kCmdSnapshots,
+      kCmdUndo,           kCmdRedo,         kCmdCompare,   kCmdMidiMonitor, kCmdUserIRs};
   EXPECT_EQ(commands, expected);
   EXPECT_EQ(FindMenuItem(0), nullptr);
   EXPECT_EQ(FindMenuItem(40032), nullptr);
