@@ -144,8 +144,8 @@ bool ZorelControl::StartRewrite(const std::string& what, const std::string& tag,
   if (ask) {
     std::string text = question + "\nThis writes " + std::to_string(writes.size()) +
                        (writes.size() == 1 ? " preset (" : " presets (") + SlotList(writes) +
-                       "); what they hold now goes into a snapshot first, and Edit > Undo puts "
-                       "it back.";
+                       "); what they hold now goes into a snapshot first, and Undo puts it "
+                       "back.";
     if (current && mState.mPresetModified)
       text += "\nThe edits of the current preset that are not stored will be lost.";
     text += "\nAre you sure to continue?";

@@ -172,6 +172,11 @@ public:
   // The preset list's selected row, which the Edit menu's items act on.
   int SelectedPresetSlot() const { return mState.mHighlightedRow; }
   bool RearrangeRunning() const { return mRewrite && mRewrite->Running(); }
+  // How far a rearrangement of more than one slot has got (0..1), or -1.
+  double RearrangeProgress() const {
+    if (!RearrangeRunning() || mRewrite->Planned().size() < 2) return -1.0;
+    return static_cast<double>(mRewrite->Written().size()) / mRewrite->Planned().size();
+  }
   const std::optional<RearrangeResult>& LastRearrangeResult() const { return mRearrangeResult; }
   uint64_t RearrangeResultCount() const { return mRearrangeResults; }
   std::function<void(const RearrangeResult&)> mOnRearranged;

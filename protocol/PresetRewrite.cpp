@@ -101,7 +101,7 @@ bool PresetRewrite::OnDump(const PresetBlockView& dump) {
                        std::to_string(mDifferences.size()) + " of " +
                        std::to_string(mWrites.size()) + " presets. ";
     for (size_t i = 0; i < mDifferences.size(); ++i) text += (i ? "; " : "") + mDifferences[i];
-    text += ". Please check the MIDI connection; Edit > Undo puts the earlier presets back.";
+    text += ". Please check the MIDI connection; Undo puts the earlier presets back.";
     Finish(RearrangeStatus::kDiffers, text);
     return true;
   }

@@ -18,7 +18,14 @@ struct Invocation {
   bool monitor = false; // print every MIDI message both ways, as the monitor window lists them
   std::string command;
   std::string file; // the FILE of the file commands
+  // swap / copy / move: the two preset numbers as given (00..127).
+  int from = 0;
+  int to = 0;
 };
+
+// Exit status of swap, copy and move when every slot was written but the
+// pedal read back something else in some.
+inline constexpr int kExitDiffers = 3;
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;

@@ -18,7 +18,7 @@ bool Busy(const SessionState& s) {
   return s.mBulkLoading || s.mBulkModePending || s.mExporting || s.mImporting ||
          s.mImportFinishedPending || s.mFirmwareActive || s.mIRUploadRunning || s.mIR7Pending ||
          s.mIR8Pending || s.mFinishedPending || s.AwaitingReply() || s.mHasPendingMessage ||
-         s.mStoreArmed;
+         s.mStoreArmed || s.mRewriting;
 }
 
 } // namespace
@@ -323,6 +323,7 @@ void Session::ShowProgress() {
       for (int k = 0; k < kPresetSlotCount; ++k) waiting += e.Library().FetchFlag(k);
       return static_cast<double>(s.mBulkTotal - waiting) / s.mBulkTotal;
     }
+    if (const double rearranged = e.RearrangeProgress(); rearranged >= 0) return rearranged;
     const double firmware = e.FirmwareProgress();
     if (firmware >= 0) return firmware;
     return e.IRUploadProgress();

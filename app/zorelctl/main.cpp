@@ -53,6 +53,14 @@ int Run(const Invocation& inv) {
     ok = RestoreSnapshot(session, inv.file);
   } else if (inv.command == "shell") {
     ok = RunShell(session);
+  } else if (const auto kind = RearrangeKindOf(inv.command)) {
+    zorel::RearrangeRequest request;
+    request.kind = *kind;
+    request.from = inv.from;
+    request.to = inv.to;
+    const int status = RearrangeExitStatus(RearrangePresets(session, request));
+    session.Finish();
+    return status;
   }
   session.Finish();
   return ok ? kExitOk : kExitFailed;
