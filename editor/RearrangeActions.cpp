@@ -122,7 +122,13 @@ bool ZorelControl::Rearrange(const RearrangeRequest& request, bool ask) {
   case RearrangeKind::kRedo:
     return RefuseRearrange(plan.problem);
   }
-  return StartRewrite(what, tag, plan.writes, RewriteOrigin::kNew, ask, question);
+  // The current preset that moves is followed: the pedal goes on playing
+  // it from its new slot.
+  const bool follow = request.kind == RearrangeKind::kMove &&
+                      request.from == mState.mCurrentPresetSlot;
+  if (!StartRewrite(what, tag, plan.writes, RewriteOrigin::kNew, ask, question)) return false;
+  mFollowSlot = follow ? request.to : -1;
+  return true;
 }
 
 bool ZorelControl::StartRewrite(const std::string& what, const std::string& tag,
@@ -141,7 +147,9 @@ bool ZorelControl::StartRewrite(const std::string& what, const std::string& tag,
   const bool current = std::any_of(writes.begin(), writes.end(), [this](const SlotWrite& w) {
     return w.slot == mState.mCurrentPresetSlot;
   });
-  if (ask) {
+  // Edits of the current preset that are not stored would be lost without
+  // a word: that is always asked.
+  if (ask || (current && mState.mPresetModified)) {
     std::string text = question + "\nThis writes " + std::to_string(writes.size()) +
                        (writes.size() == 1 ? " preset (" : " presets (") + SlotList(writes) +
                        "); what they hold now goes into a snapshot first, and Undo puts it "
@@ -173,6 +181,7 @@ bool ZorelControl::StartRewrite(const std::string& what, const std::string& tag,
     return false;
   }
   mRewriteBefore = std::move(before);
+  mFollowSlot = -1;
   mRewriteWhat = what;
   mRewriteOrigin = origin;
   mRewrite->Start(what, std::move(writes));
@@ -200,8 +209,14 @@ void ZorelControl::RewriteEnded(const RearrangeResult& result) {
   for (const auto& done : written)
     currentRewritten = currentRewritten || done.sent.slot == mState.mCurrentPresetSlot;
   // The pedal plays what its slot holds now: selecting it again loads that
-  // into the edit buffer, and its dump shows it.
-  if (currentRewritten && mState.mConnected) mSender.SendSelectPreset(mState.mCurrentPresetSlot);
+  // into the edit buffer, and its dump shows it. A current preset that was
+  // moved is selected where it went.
+  const int follow = mFollowSlot;
+  mFollowSlot = -1;
+  if (mState.mConnected && follow >= 0 && r.status == RearrangeStatus::kSucceeded)
+    mSender.SendSelectPreset(follow);
+  else if (currentRewritten && mState.mConnected)
+    mSender.SendSelectPreset(mState.mCurrentPresetSlot);
   if (!mLastSnapshotPath.empty() && r.status != RearrangeStatus::kSucceeded)
     r.text += " The snapshot taken before it is " + lib::FileNamePart(mLastSnapshotPath) +
               " (File > Snapshots...).";

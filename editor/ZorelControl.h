@@ -420,6 +420,7 @@ private:
   std::vector<SlotWrite> mRewriteBefore;
   std::string mRewriteWhat;
   RewriteOrigin mRewriteOrigin = RewriteOrigin::kNew;
+  int mFollowSlot = -1; // a moved current preset: the slot the pedal then plays it from
   std::optional<RearrangeResult> mRearrangeResult;
   uint64_t mRearrangeResults = 0;
 };

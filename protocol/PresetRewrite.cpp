@@ -42,6 +42,9 @@ std::string PresetRewrite::Progress() const {
 // order it is asked, so the dump shows what the write left.
 void PresetRewrite::SendCurrent() {
   const SlotWrite& w = mWrites[mIndex];
+  mTicks = 0;
+  mAskedAgain = 0;
+  mSecondLook = false;
   mSender.SendWritePreset(w.slot, w.payload);
   mSender.SendRequestPreset(w.slot);
 }
@@ -50,19 +53,31 @@ bool PresetRewrite::OnDump(const PresetBlockView& dump) {
   if (!mRunning || mIndex >= mWrites.size()) return false;
   SessionState& s = mState;
   const SlotWrite& w = mWrites[mIndex];
-  if (dump.slot != w.slot || s.mAwaited != TransferState::Awaited::kPreset ||
-      s.mAwaitedNumber != w.slot)
-    return true; // a late or stray dump: not this rewrite's answer, and not a preset to show
+  // Another slot's dump (the current preset that the end of a connection
+  // asks for) is not this rewrite's: it is handled as usual.
+  if (dump.slot != w.slot) return false;
+  const bool awaited =
+      s.mAwaited == TransferState::Awaited::kPreset && s.mAwaitedNumber == w.slot;
   if (!dump.checksumOk) {
     s.mDamageSeen = true;
-    if (RequestAgain(s, mSender)) return true;
-    s.mAwaited = TransferState::Awaited::kNone;
-    s.mRetries = 0;
-    Finish(RearrangeStatus::kFailed, std::string(kDamagedPresetsMessage));
+    if (++mAskedAgain <= SessionState::kMaxRetries) {
+      mTicks = 0;
+      mSender.SendRequestPreset(w.slot);
+      return true;
+    }
+    if (awaited) {
+      s.mAwaited = TransferState::Awaited::kNone;
+      s.mRetries = 0;
+    }
+    Finish(RearrangeStatus::kFailed,
+           mWhat + " did not finish: " + kDamagedPresetsMessage + " " + std::to_string(mWritten.size()) +
+               " of " + std::to_string(mWrites.size()) + " presets were written and verified.");
     return true;
   }
-  s.mAwaited = TransferState::Awaited::kNone;
-  s.mRetries = 0;
+  if (awaited) {
+    s.mAwaited = TransferState::Awaited::kNone;
+    s.mRetries = 0;
+  }
   // What the write sent is the payload masked to 7 bits (the message's own
   // rule); the read-back is held against exactly that.
   PresetPayload sent = w.payload;
@@ -71,6 +86,14 @@ bool PresetRewrite::OnDump(const PresetBlockView& dump) {
   done.sent = {w.slot, sent};
   std::copy(dump.payload.begin(), dump.payload.end(), done.readBack.begin());
   done.same = done.readBack == sent;
+  // A dump that differs may answer a request sent before the write (one the
+  // end of a connection made): the slot is read once more before it counts.
+  if (!done.same && !mSecondLook) {
+    mSecondLook = true;
+    mTicks = 0;
+    mSender.SendRequestPreset(w.slot);
+    return true;
+  }
   const int offset = PatchOffset();
   if (!done.same) {
     const std::string diff =
@@ -113,7 +136,19 @@ bool PresetRewrite::OnDump(const PresetBlockView& dump) {
 
 void PresetRewrite::Tick() {
   if (!mRunning) return;
-  if (mState.mConnected) return;
+  if (mState.mConnected) {
+    // The awaited reply's own time-out asks again while it watches this
+    // slot; this one covers an answer whose watch another request took.
+    if (++mTicks <= kAnswerTicks) return;
+    if (++mAskedAgain <= SessionState::kMaxRetries) {
+      mTicks = 0;
+      mSender.SendRequestPreset(mWrites[mIndex].slot);
+      return;
+    }
+    mState.mConnected = false; // as when the awaited reply never comes
+    mState.mIdentityDue = true;
+    mEvents.ConnectionLost();
+  }
   char text[160];
   std::snprintf(text, sizeof text,
                 " %zu of %zu presets were written and verified before it stopped; ",

@@ -37,7 +37,13 @@ public:
   void Start(std::string what, std::vector<SlotWrite> writes);
   bool Running() const { return mRunning; }
 
-  // Each device tick while running: a lost connection ends the rewrite.
+  // An answer that has not come after this many device ticks is asked for
+  // again (at most kMaxRetries times); the device tick's own time-out of
+  // the awaited reply usually comes first.
+  static constexpr int kAnswerTicks = 30;
+
+  // Each device tick while running: a lost connection ends the rewrite, a
+  // lost answer is asked for again.
   void Tick();
   // A preset dump that arrived while running (any slot; the wrong ones are
   // ignored). Returns whether the rewrite took it.
@@ -70,6 +76,9 @@ private:
   std::string mWhat;
   std::vector<SlotWrite> mWrites;
   size_t mIndex = 0;
+  int mTicks = 0;        // device ticks since the last request
+  int mAskedAgain = 0;   // requests of the current slot beyond the first
+  bool mSecondLook = false; // a differing read-back is read once more before it counts
   std::vector<Done> mWritten;
   std::vector<std::string> mDifferences;
   std::string mUnwrittenFile;

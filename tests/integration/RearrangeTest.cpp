@@ -198,6 +198,20 @@ TEST_F(Rearrange, MoveUpTheListShiftsThePresetsBetweenDown) {
   ExpectCacheMirrorsPedal();
 }
 
+// Right after a connection the editor still asks for the settings, whose
+// answer asks for the current preset: the rewrite's own answers are told
+// from that one by their slot, and the current preset is still shown.
+TEST_F(Rearrange, ARequestOfTheConnectionStillInFlightDoesNotConfuseTheReadBack) {
+  ed().Sender().SendRequestSettings(0);
+  const int applied = st().mPresetsApplied;
+  const RearrangeResult r = Run(RearrangeKind::kSwap, 20, 21);
+  EXPECT_EQ(r.status, RearrangeStatus::kSucceeded) << r.text;
+  EXPECT_EQ(Now(20), Old(21));
+  EXPECT_EQ(Now(21), Old(20));
+  EXPECT_GT(st().mPresetsApplied, applied); // the current preset was applied as usual
+  EXPECT_FALSE(st().AwaitingReply());
+}
+
 TEST_F(Rearrange, SnapshotHoldsWhatTheOverwrittenSlotsHeldBeforeAnythingWasWritten) {
   std::vector<Bytes> sentWhenWritten;
   // The snapshot is on disk before the first write leaves.
@@ -392,6 +406,34 @@ TEST_F(Rearrange, InsertFromAPresetFileShiftsTheListAndGivesUpOneSlot) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(Now(5).data() + 2), 8), "Inserted");
   EXPECT_EQ(Now(9), Old(9));
   ExpectCacheMirrorsPedal();
+}
+
+TEST_F(Rearrange, CtrlDownMovesTheSelectedPresetAndTheSelectionFollows) {
+  const int selected = ed().SelectedPresetSlot();
+  uint64_t before = ed().RearrangeResultCount();
+  ASSERT_TRUE(ed().MoveSelectedPreset(+1));
+  EXPECT_EQ(Await(before).status, RearrangeStatus::kSucceeded);
+  EXPECT_EQ(ed().SelectedPresetSlot(), selected + 1);
+  EXPECT_EQ(Now(selected + 1), Old(selected));
+  EXPECT_EQ(Now(selected), Old(selected + 1));
+  before = ed().RearrangeResultCount();
+  ASSERT_TRUE(ed().MoveSelectedPreset(+1));
+  EXPECT_EQ(Await(before).status, RearrangeStatus::kSucceeded);
+  EXPECT_EQ(Now(selected + 2), Old(selected));
+  // Two moves, two undo steps.
+  EXPECT_EQ(ed().History().UndoCount(), 2u);
+  link->log.clear();
+  // The first slot cannot go further up: nothing is sent.
+  ed().MoveSelectedPreset(-1);
+  link->Run(500);
+  ed().MoveSelectedPreset(-1);
+  link->Run(500);
+  EXPECT_EQ(ed().SelectedPresetSlot(), 0);
+  link->log.clear();
+  before = ed().RearrangeResultCount();
+  EXPECT_FALSE(ed().MoveSelectedPreset(-1));
+  EXPECT_EQ(ed().LastRearrangeResult()->text, "Preset 00 is already the first.");
+  EXPECT_TRUE(link->log.empty());
 }
 
 TEST_F(Rearrange, ProgressIsShownForMoreThanOneSlotOnly) {
