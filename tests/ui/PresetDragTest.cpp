@@ -3,6 +3,11 @@
 // scrolling under a long drag, and Cancel sending nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "render/OffscreenSurface.h"
+
 #include "controls/SpecialControls.h"
 #include "editor/SurfaceIds.h"
 #include "protocol/codec/Frame.h"
@@ -47,6 +52,17 @@ struct DragSurface : PedalSurface {
     h.graphics.OnMouseUp(kListX, toY, mod);
   }
   igraphics::IPopupMenuControl* Menu() { return h.graphics.PopupMenuControl(); }
+  // With ZOREL_SURFACE_DIR set, the surface as it is now goes there as
+  // NAME-0.5.png (docs/surface keeps them).
+  void Render(const std::string& name) {
+    igraphics::OffscreenSurface image(kUIWidth, kUIHeight, 0.5f);
+    h.graphics.DrawTo(image);
+    ASSERT_TRUE(image.IsValid());
+    const char* dir = std::getenv("ZOREL_SURFACE_DIR");
+    if (dir == nullptr) return;
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(image.WritePNG(std::string(dir) + "/" + name + "-0.5.png"));
+  }
   void Choose(int item) {
     const igraphics::Rect r = Menu()->ItemBounds(item);
     h.Click(r.MW(), r.MH());
@@ -70,6 +86,7 @@ TEST(PresetDrag, DroppingARowOnAnotherOffersMoveSwapCopyAndMovesIt) {
   ASSERT_EQ(d.Menu()->Menu().NItems(), 4);
   const char* expected[] = {"Move here", "Swap", "Copy here", "Cancel"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(d.Menu()->Menu().GetItem(i).text, expected[i]);
+  d.Render("preset-drag-menu");
   d.Choose(0);
   EXPECT_FALSE(d.Menu()->IsOpen());
   for (int i = 0; i < 100 && d.h.Editor().RearrangeResultCount() == results; ++i)
