@@ -165,7 +165,7 @@ void ZorelControl::EndCompare() {
 // it replaces stay one undo away.
 void ZorelControl::LeaveCompareInPlace() {
   mComparing = false;
-  mHistory.Push({mCompareEdits, CurrentSnapshot(), StepKind::kParameters});
+  mHistory.Push({mCompareEdits, CurrentSnapshot(), StepKind::kParameters, nullptr});
 }
 
 } // namespace zorel

@@ -18,7 +18,7 @@ void EditHistory::MarkWholePreset() {
 bool EditHistory::End(const PresetSnapshot& now) {
   if (mDepth == 0 || --mDepth > 0) return false;
   if (now == mOpenBefore) return false;
-  Push({mOpenBefore, now, mOpenKind});
+  Push({mOpenBefore, now, mOpenKind, nullptr});
   return true;
 }
 

@@ -24,8 +24,7 @@ namespace zorel {
 namespace {
 
 std::string NameOf(const PresetPayload& payload) {
-  std::string name(reinterpret_cast<const char*>(payload.data() + kPayloadNameOffset),
-                   kNameLength);
+  std::string name(reinterpret_cast<const char*>(payload.data() + kPayloadNameOffset), kNameLength);
   return TrimName(name);
 }
 
@@ -72,14 +71,14 @@ bool ZorelControl::Rearrange(const RearrangeRequest& request, bool ask) {
   if (!slots.empty()) return RefuseRearrange(slots);
   if (const std::string busy = RearrangeBusyReason(); !busy.empty()) return RefuseRearrange(busy);
   const lib::SlotCache& cache = mLibrary->Slots();
-  const RearrangePlan plan =
-      PlanRearrange(request.kind, request.from, request.to,
-                    [&cache](int slot) -> std::optional<PresetPayload> {
-                      const auto payload = cache.ReadPresetSlot(slot);
-                      if (!payload) return std::nullopt;
-                      return PresetPayload(*payload);
-                    },
-                    request.inserted, offset);
+  const RearrangePlan plan = PlanRearrange(
+      request.kind, request.from, request.to,
+      [&cache](int slot) -> std::optional<PresetPayload> {
+        const auto payload = cache.ReadPresetSlot(slot);
+        if (!payload) return std::nullopt;
+        return PresetPayload(*payload);
+      },
+      request.inserted, offset);
   if (!plan.problem.empty()) return RefuseRearrange(plan.problem);
 
   const std::string from = ShownSlot(request.from, offset);
@@ -111,12 +110,12 @@ bool ZorelControl::Rearrange(const RearrangeRequest& request, bool ask) {
     what = "Insert of " + (request.source.empty() ? std::string("a preset") : request.source) +
            " at " + to;
     tag = "insert-" + to;
-    question = "The preset " + (request.source.empty() ? std::string() : "of " + request.source + " ") +
-               "will go into " + to +
-               (request.from == request.to
-                    ? ", replacing what it holds."
-                    : ", the presets from there shifting one place towards " + from +
-                          ", whose preset is given up.");
+    question =
+        "The preset " + (request.source.empty() ? std::string() : "of " + request.source + " ") +
+        "will go into " + to +
+        (request.from == request.to ? ", replacing what it holds."
+                                    : ", the presets from there shifting one place towards " +
+                                          from + ", whose preset is given up.");
     break;
   case RearrangeKind::kUndo:
   case RearrangeKind::kRedo:
@@ -124,8 +123,8 @@ bool ZorelControl::Rearrange(const RearrangeRequest& request, bool ask) {
   }
   // The current preset that moves is followed: the pedal goes on playing
   // it from its new slot.
-  const bool follow = request.kind == RearrangeKind::kMove &&
-                      request.from == mState.mCurrentPresetSlot;
+  const bool follow =
+      request.kind == RearrangeKind::kMove && request.from == mState.mCurrentPresetSlot;
   if (!StartRewrite(what, tag, plan.writes, RewriteOrigin::kNew, ask, question)) return false;
   mFollowSlot = follow ? request.to : -1;
   return true;
@@ -223,8 +222,9 @@ void ZorelControl::RewriteEnded(const RearrangeResult& result) {
   mRearrangeResult = r;
   ++mRearrangeResults;
   if (r.status == RearrangeStatus::kSucceeded)
-    ShowNote(r.text + (mLastSnapshotPath.empty() ? std::string()
-                                                 : " What they held before is in File > Snapshots..."));
+    ShowNote(r.text + (mLastSnapshotPath.empty()
+                           ? std::string()
+                           : " What they held before is in File > Snapshots..."));
   else
     ShowMessage(r.text);
   if (mOnRearranged) mOnRearranged(r);
@@ -260,8 +260,8 @@ bool ZorelControl::MoveSelectedPreset(int delta) {
   const int from = SelectedPresetSlot();
   const int to = from + delta;
   if (to < 0 || to >= kPresetSlotCount)
-    return RefuseRearrange("Preset " + ShownSlot(from, ParamInt(kParamPatchOffset)) + " is already " +
-                           (delta < 0 ? "the first." : "the last."));
+    return RefuseRearrange("Preset " + ShownSlot(from, ParamInt(kParamPatchOffset)) +
+                           " is already " + (delta < 0 ? "the first." : "the last."));
   RearrangeRequest request;
   request.kind = RearrangeKind::kMove;
   request.from = from;
@@ -295,10 +295,10 @@ bool ZorelControl::UndoSlots(bool undo) {
     if (!payload || !std::equal(payload->begin(), payload->end(), w.payload.begin()))
       changed.push_back(w);
   }
-  std::string question =
-      std::string(undo ? "Undo of the " : "Redo of the ") + step->what + ".";
+  std::string question = std::string(undo ? "Undo of the " : "Redo of the ") + step->what + ".";
   if (!changed.empty())
-    question += "\nPreset(s) " + SlotList(changed) + " changed since; they will be overwritten too.";
+    question +=
+        "\nPreset(s) " + SlotList(changed) + " changed since; they will be overwritten too.";
   // A step whose slots still hold what it left is taken back without a
   // question, as any other undo; one that would overwrite newer presets asks.
   const bool ask = !changed.empty();
@@ -309,8 +309,8 @@ bool ZorelControl::UndoSlots(bool undo) {
   std::vector<SlotWrite> writes = undo ? step->before : step->after;
   const std::string what = std::string(undo ? "Undo of the " : "Redo of the ") + step->what;
   const std::string tag = undo ? "undo-rearrange" : "redo-rearrange";
-  if (!StartRewrite(what, tag, std::move(writes), undo ? RewriteOrigin::kUndo : RewriteOrigin::kRedo,
-                    ask, question)) {
+  if (!StartRewrite(what, tag, std::move(writes),
+                    undo ? RewriteOrigin::kUndo : RewriteOrigin::kRedo, ask, question)) {
     // Nothing was sent: the step stays where it was.
     if (undo)
       mHistory.TakeRedo();

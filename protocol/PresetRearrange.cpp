@@ -59,8 +59,8 @@ std::string CheckRearrangeSlots(RearrangeKind kind, int from, int to, int patchO
       ShownSlot(0, patchOffset) + ".." + ShownSlot(kPresetSlotCount - 1, patchOffset);
   for (int slot : {from, to}) {
     if (!InRange(slot))
-      return "There is no preset " + std::to_string(slot + patchOffset) + ": the pedal's presets are " +
-             range + ".";
+      return "There is no preset " + std::to_string(slot + patchOffset) +
+             ": the pedal's presets are " + range + ".";
   }
   if (from == to && kind != RearrangeKind::kInsert)
     return std::string("Cannot ") + Verb(kind) + " preset " + ShownSlot(from, patchOffset) +

@@ -56,8 +56,7 @@ bool PresetRewrite::OnDump(const PresetBlockView& dump) {
   // Another slot's dump (the current preset that the end of a connection
   // asks for) is not this rewrite's: it is handled as usual.
   if (dump.slot != w.slot) return false;
-  const bool awaited =
-      s.mAwaited == TransferState::Awaited::kPreset && s.mAwaitedNumber == w.slot;
+  const bool awaited = s.mAwaited == TransferState::Awaited::kPreset && s.mAwaitedNumber == w.slot;
   if (!dump.checksumOk) {
     s.mDamageSeen = true;
     if (++mAskedAgain <= SessionState::kMaxRetries) {
@@ -69,9 +68,10 @@ bool PresetRewrite::OnDump(const PresetBlockView& dump) {
       s.mAwaited = TransferState::Awaited::kNone;
       s.mRetries = 0;
     }
-    Finish(RearrangeStatus::kFailed,
-           mWhat + " did not finish: " + kDamagedPresetsMessage + " " + std::to_string(mWritten.size()) +
-               " of " + std::to_string(mWrites.size()) + " presets were written and verified.");
+    Finish(RearrangeStatus::kFailed, mWhat + " did not finish: " + kDamagedPresetsMessage + " " +
+                                         std::to_string(mWritten.size()) + " of " +
+                                         std::to_string(mWrites.size()) +
+                                         " presets were written and verified.");
     return true;
   }
   if (awaited) {
@@ -128,9 +128,9 @@ bool PresetRewrite::OnDump(const PresetBlockView& dump) {
     Finish(RearrangeStatus::kDiffers, text);
     return true;
   }
-  Finish(RearrangeStatus::kSucceeded,
-         mWhat + ": " + std::to_string(mWrites.size()) +
-             (mWrites.size() == 1 ? " preset written and verified." : " presets written and verified."));
+  Finish(RearrangeStatus::kSucceeded, mWhat + ": " + std::to_string(mWrites.size()) +
+                                          (mWrites.size() == 1 ? " preset written and verified."
+                                                               : " presets written and verified."));
   return true;
 }
 

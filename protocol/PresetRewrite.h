@@ -76,8 +76,8 @@ private:
   std::string mWhat;
   std::vector<SlotWrite> mWrites;
   size_t mIndex = 0;
-  int mTicks = 0;        // device ticks since the last request
-  int mAskedAgain = 0;   // requests of the current slot beyond the first
+  int mTicks = 0;           // device ticks since the last request
+  int mAskedAgain = 0;      // requests of the current slot beyond the first
   bool mSecondLook = false; // a differing read-back is read once more before it counts
   std::vector<Done> mWritten;
   std::vector<std::string> mDifferences;

@@ -77,8 +77,8 @@ bool ParseSlot(const std::string& text, int& slot) {
 }
 
 bool Known(const std::string& command) {
-  return TakesFile(command) || TakesTwoSlots(command) || command == "ports" || command == "status" || command == "shell" ||
-         command == "snapshots" || command == "doctor";
+  return TakesFile(command) || TakesTwoSlots(command) || command == "ports" ||
+         command == "status" || command == "shell" || command == "snapshots" || command == "doctor";
 }
 
 } // namespace

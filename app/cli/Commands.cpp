@@ -312,7 +312,9 @@ RearrangeResult RearrangePresets(Session& session, const RearrangeRequest& reque
   if (!path.empty())
     std::fprintf(session.Modal().Out(), "Snapshot written: %s\n", lib::FileNamePart(path).c_str());
   if (!session.WaitUntil(
-          [&](ZorelControl& e) { return e.RearrangeResultCount() > before && !e.RearrangeRunning(); },
+          [&](ZorelControl& e) {
+            return e.RearrangeResultCount() > before && !e.RearrangeRunning();
+          },
           Session::Activity::kReceived)) {
     Fail(what, session.WaitFailure());
     return {RearrangeStatus::kFailed, session.WaitFailure()};

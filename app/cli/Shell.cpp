@@ -5,8 +5,8 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -250,8 +250,8 @@ bool UndoOrRedo(Session& session, ShellLine& line) {
                                                : std::optional<RearrangeResult>();
   });
   if (result && !result->Ok())
-    return Fail(line.Command(), result->status == RearrangeStatus::kCancelled ? "not confirmed"
-                                                                              : result->text);
+    return Fail(line.Command(),
+                result->status == RearrangeStatus::kCancelled ? "not confirmed" : result->text);
   return true;
 }
 

@@ -67,9 +67,8 @@ template <RearrangeKind Kind> void RearrangeSelected(MainWindow& window, const M
       : Kind == RearrangeKind::kSwap
           ? "Swap preset " + shown + " with preset:"
           : "Move preset " + shown + " to preset (the presets between shift one place):";
-  const int initial = Kind == RearrangeKind::kMove || Kind == RearrangeKind::kCopy
-                          ? std::min(from + 1, 127)
-                          : from;
+  const int initial =
+      Kind == RearrangeKind::kMove || Kind == RearrangeKind::kCopy ? std::min(from + 1, 127) : from;
   const std::optional<int> to = AskPresetSlot(window.Window(), title, text, initial, offset);
   if (!to) return;
   std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());

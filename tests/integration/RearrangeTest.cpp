@@ -449,7 +449,8 @@ TEST_F(Rearrange, ProgressIsShownForMoreThanOneSlotOnly) {
   surface.calls.clear();
   r = Run(RearrangeKind::kCopy, 1, 2);
   EXPECT_EQ(r.status, RearrangeStatus::kSucceeded);
-  for (const std::string& c : surface.calls) EXPECT_EQ(c.rfind("progress", 0), std::string::npos) << c;
+  for (const std::string& c : surface.calls)
+    EXPECT_EQ(c.rfind("progress", 0), std::string::npos) << c;
   ed().AttachSurface(nullptr);
 }
 

@@ -89,8 +89,7 @@ TEST(PresetDrag, DroppingARowOnAnotherOffersMoveSwapCopyAndMovesIt) {
   d.Render("preset-drag-menu");
   d.Choose(0);
   EXPECT_FALSE(d.Menu()->IsOpen());
-  for (int i = 0; i < 100 && d.h.Editor().RearrangeResultCount() == results; ++i)
-    d.link.Run(100);
+  for (int i = 0; i < 100 && d.h.Editor().RearrangeResultCount() == results; ++i) d.link.Run(100);
   ASSERT_TRUE(d.h.Editor().LastRearrangeResult().has_value());
   EXPECT_EQ(d.h.Editor().LastRearrangeResult()->status, RearrangeStatus::kSucceeded)
       << d.h.Editor().LastRearrangeResult()->text;

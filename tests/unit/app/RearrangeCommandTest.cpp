@@ -40,8 +40,11 @@ TEST(RearrangeCommandLine, TwoPresetNumbersAreRead) {
   EXPECT_EQ(RearrangeKindOf(inv->command), RearrangeKind::kSwap);
   // Out of range is the editor's to refuse, with its message.
   EXPECT_TRUE(Parse({"copy", "5", "200"}));
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"swap"}, {"swap", "3"}, {"copy", "a", "b"}, {"move", "1", "2", "3"}, {"move", "1x", "2"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"swap"},
+                                                                {"swap", "3"},
+                                                                {"copy", "a", "b"},
+                                                                {"move", "1", "2", "3"},
+                                                                {"move", "1x", "2"}}) {
     std::string error;
     EXPECT_FALSE(Parse(args, &error)) << ::testing::PrintToString(args);
     EXPECT_EQ(error, args[0] + " needs two preset numbers (00..127)");

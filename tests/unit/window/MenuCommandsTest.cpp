@@ -84,7 +84,7 @@ TEST(MenuCommands, ShortcutsOfTheSpecifiedAndTheEditMenu) {
   for (const MenuItemSpec& row : MainMenuRows())
     if (row.accelerator != nullptr) keyed.emplace_back(row.command, row.accelerator);
   const std::vector<std::pair<int, std::string>> keys = {{kCmdMovePresetUp, "<Primary>Up"},
-                                                          {kCmdMovePresetDown, "<Primary>Down"}};
+                                                         {kCmdMovePresetDown, "<Primary>Down"}};
   EXPECT_EQ(keyed, keys);
 }
 
@@ -133,11 +133,11 @@ TEST(MenuCommands, EveryCommandOnceAndEachMenuOneBlock) {
     EXPECT_EQ(FindMenuItem(row.command), &row);
   }
   const std::multiset<int> expected = {
-      kCmdAbout,          kCmdMidiSettings, kCmdQuit,      kCmdReadManual, kCmdFirmwareUpdate,
-      kCmdGlobalSettings, kCmdClearCache,   kCmdImportAll, kCmdExportAll,  kCmdSnapshots,
-      kCmdUndo,           kCmdRedo,         kCmdCompare,   kCmdMidiMonitor,
-      kCmdCopyPresetTo,   kCmdSwapPresetWith, kCmdMovePresetTo, kCmdMovePresetUp,
-      kCmdMovePresetDown, kCmdInsertPresetFile};
+      kCmdAbout,          kCmdMidiSettings,   kCmdQuit,           kCmdReadManual,
+      kCmdFirmwareUpdate, kCmdGlobalSettings, kCmdClearCache,     kCmdImportAll,
+      kCmdExportAll,      kCmdSnapshots,      kCmdUndo,           kCmdRedo,
+      kCmdCompare,        kCmdMidiMonitor,    kCmdCopyPresetTo,   kCmdSwapPresetWith,
+      kCmdMovePresetTo,   kCmdMovePresetUp,   kCmdMovePresetDown, kCmdInsertPresetFile};
   EXPECT_EQ(commands, expected);
   EXPECT_EQ(FindMenuItem(0), nullptr);
   EXPECT_EQ(FindMenuItem(40032), nullptr);
