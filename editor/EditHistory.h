@@ -34,6 +34,9 @@ struct SlotsStep {
   std::string what; // "Move of 03 to 07"
   std::vector<SlotWrite> before;
   std::vector<SlotWrite> after;
+  // The program-change map before and after, when the step changed it.
+  std::optional<std::array<int, kPresetSlotCount>> mapBefore;
+  std::optional<std::array<int, kPresetSlotCount>> mapAfter;
 };
 
 struct EditStep {

@@ -35,7 +35,8 @@ std::string ZorelControl::RearrangeBusyReason() const {
   if (!s.mConnected) return "The pedal is not connected. Please connect it, then try again.";
   const bool busy = s.mBulkLoading || s.mImporting || s.mExporting || s.mFirmwareActive ||
                     s.mIRUploadRunning || s.mWavImportBusy || s.mRewriting || s.AwaitingReply() ||
-                    s.mStoreArmed || mSnapshotPrep != nullptr || (mDoctor && mDoctor->Running());
+                    s.mStoreArmed || mSnapshotPrep != nullptr || (mDoctor && mDoctor->Running()) ||
+                    mMapWait.has_value() || mMapVerify.has_value();
   if (busy)
     return "Another transfer with the pedal is running. Please wait until it has ended, then "
            "try again.";
@@ -125,14 +126,38 @@ bool ZorelControl::Rearrange(const RearrangeRequest& request, bool ask) {
   // it from its new slot.
   const bool follow =
       request.kind == RearrangeKind::kMove && request.from == mState.mCurrentPresetSlot;
-  if (!StartRewrite(what, tag, plan.writes, RewriteOrigin::kNew, ask, question)) return false;
+  // The program-change map, when asked for: read first if not known yet
+  // (the tick goes on with the operation once it is), then followed.
+  std::optional<ProgramMapValues> mapAfter;
+  const bool moves = request.kind == RearrangeKind::kSwap || request.kind == RearrangeKind::kMove ||
+                     request.kind == RearrangeKind::kInsert;
+  if (request.fixProgramMap && moves) {
+    if (!mState.mSettingsKnown[kSettingsProgramMap]) {
+      mMapWait = request;
+      mMapWaitAsk = ask;
+      mMapTicks = 0;
+      mSender.SendRequestSettings(kSettingsProgramMap);
+      return true;
+    }
+    ProgramMapValues map{};
+    std::copy(mState.mProgramMap.begin(), mState.mProgramMap.end(), map.begin());
+    const ProgramMapValues followed =
+        FollowMovedPresets(request.kind, request.from, request.to, map);
+    if (followed != map) {
+      mapAfter = followed;
+      question += "\nThe program-change map follows the moved presets.";
+    }
+  }
+  if (!StartRewrite(what, tag, plan.writes, RewriteOrigin::kNew, ask, question, mapAfter))
+    return false;
   mFollowSlot = follow ? request.to : -1;
   return true;
 }
 
 bool ZorelControl::StartRewrite(const std::string& what, const std::string& tag,
                                 std::vector<SlotWrite> writes, RewriteOrigin origin, bool ask,
-                                const std::string& question) {
+                                const std::string& question,
+                                std::optional<ProgramMapValues> mapAfter) {
   const lib::SlotCache& cache = mLibrary->Slots();
   // What the slots hold now: the snapshot and the undo step keep it.
   std::vector<SlotWrite> before;
@@ -169,6 +194,8 @@ bool ZorelControl::StartRewrite(const std::string& what, const std::string& tag,
   mLastSnapshotPath.clear();
   SnapshotContent content;
   for (const SlotWrite& b : before) content.presets.push_back({b.slot, b.payload});
+  // A map that is rewritten too is kept as the pedal holds it now.
+  if (mapAfter) content.settingsBlocks.push_back(mSender.SettingsBlockMessage(kSettingsProgramMap));
   const lib::SnapshotWriteResult written =
       Snapshots().Write(tag, BuildSnapshotImage(std::move(content)), std::time(nullptr));
   if (written.written) {
@@ -181,6 +208,13 @@ bool ZorelControl::StartRewrite(const std::string& what, const std::string& tag,
   }
   mRewriteBefore = std::move(before);
   mFollowSlot = -1;
+  mRewriteMap = mapAfter;
+  mRewriteMapBefore.reset();
+  if (mapAfter) {
+    ProgramMapValues now{};
+    std::copy(mState.mProgramMap.begin(), mState.mProgramMap.end(), now.begin());
+    mRewriteMapBefore = now;
+  }
   mRewriteWhat = what;
   mRewriteOrigin = origin;
   mRewrite->Start(what, std::move(writes));
@@ -202,6 +236,11 @@ void ZorelControl::RewriteEnded(const RearrangeResult& result) {
         if (b.slot == done.sent.slot) step->before.push_back(b);
       step->after.push_back(done.sent);
     }
+    const bool mapWritten = mRewriteMap.has_value() && r.status != RearrangeStatus::kFailed;
+    if (mapWritten) {
+      step->mapBefore = mRewriteMapBefore;
+      step->mapAfter = mRewriteMap;
+    }
     const PresetSnapshot now = CurrentSnapshot();
     mHistory.Push({now, now, StepKind::kPedalSlots, std::move(step)});
   }
@@ -219,6 +258,23 @@ void ZorelControl::RewriteEnded(const RearrangeResult& result) {
   if (!mLastSnapshotPath.empty() && r.status != RearrangeStatus::kSucceeded)
     r.text += " The snapshot taken before it is " + lib::FileNamePart(mLastSnapshotPath) +
               " (File > Snapshots...).";
+  // The slots moved (even when some differ): the map follows them, written
+  // and read back before the result is told.
+  const std::optional<ProgramMapValues> map = mRewriteMap;
+  mRewriteMap.reset();
+  if (map && !written.empty() && r.status != RearrangeStatus::kFailed && mState.mConnected) {
+    std::copy(map->begin(), map->end(), mState.mProgramMap.begin());
+    mSender.SendSettingsBlock(kSettingsProgramMap);
+    mSender.SendRequestSettings(kSettingsProgramMap);
+    mMapVerify = map;
+    mMapTicks = 0;
+    mHeldResult = r;
+    return;
+  }
+  ReportRearrange(r);
+}
+
+void ZorelControl::ReportRearrange(const RearrangeResult& r) {
   mRearrangeResult = r;
   ++mRearrangeResults;
   if (r.status == RearrangeStatus::kSucceeded)
@@ -228,6 +284,58 @@ void ZorelControl::RewriteEnded(const RearrangeResult& result) {
   else
     ShowMessage(r.text);
   if (mOnRearranged) mOnRearranged(r);
+}
+
+// The pedal's map arrived: either the one a rearrangement waits for before
+// it starts (the tick goes on with it), or the read-back of the one written.
+void ZorelControl::ProgramMapRead() {
+  if (!mMapVerify) return;
+  const ProgramMapValues expected = *mMapVerify;
+  mMapVerify.reset();
+  RearrangeResult r = mHeldResult;
+  ProgramMapValues held{};
+  std::copy(mState.mProgramMap.begin(), mState.mProgramMap.end(), held.begin());
+  if (held == expected) {
+    r.text += " The program-change map follows the moved presets.";
+  } else {
+    int first = 0;
+    while (first < kPresetSlotCount &&
+           held[static_cast<size_t>(first)] == expected[static_cast<size_t>(first)])
+      ++first;
+    r.status = RearrangeStatus::kDiffers;
+    r.text += " The pedal does not hold the program-change map that was written: program " +
+              std::to_string(first) + " selects " +
+              std::to_string(held[static_cast<size_t>(first)]) + " instead of " +
+              std::to_string(expected[static_cast<size_t>(first)]) + ".";
+  }
+  ReportRearrange(r);
+}
+
+// Each device tick: a rearrangement waiting for the map starts once it is
+// read (on this thread, so that it can ask); an answer that never comes
+// ends the wait with a message.
+void ZorelControl::StepProgramMap() {
+  constexpr int kMapTicks = 30;
+  if (mMapWait) {
+    if (mState.mSettingsKnown[kSettingsProgramMap]) {
+      const RearrangeRequest request = *mMapWait;
+      mMapWait.reset();
+      Rearrange(request, mMapWaitAsk);
+    } else if (++mMapTicks > kMapTicks || !mState.mConnected) {
+      mMapWait.reset();
+      RefuseRearrange("The pedal's program-change map could not be read, so it could not be "
+                      "made to follow the presets. Nothing was changed.");
+    }
+    return;
+  }
+  if (mMapVerify && (++mMapTicks > kMapTicks || !mState.mConnected)) {
+    mMapVerify.reset();
+    RearrangeResult r = mHeldResult;
+    r.status = RearrangeStatus::kFailed;
+    r.text += " The program-change map was written, but the pedal did not send it back: "
+              "whether it holds it is not known.";
+    ReportRearrange(r);
+  }
 }
 
 bool ZorelControl::InsertPresetFile(const std::string& path, int to, int free, bool ask) {
@@ -309,8 +417,9 @@ bool ZorelControl::UndoSlots(bool undo) {
   std::vector<SlotWrite> writes = undo ? step->before : step->after;
   const std::string what = std::string(undo ? "Undo of the " : "Redo of the ") + step->what;
   const std::string tag = undo ? "undo-rearrange" : "redo-rearrange";
+  std::optional<ProgramMapValues> map = undo ? step->mapBefore : step->mapAfter;
   if (!StartRewrite(what, tag, std::move(writes),
-                    undo ? RewriteOrigin::kUndo : RewriteOrigin::kRedo, ask, question)) {
+                    undo ? RewriteOrigin::kUndo : RewriteOrigin::kRedo, ask, question, map)) {
     // Nothing was sent: the step stays where it was.
     if (undo)
       mHistory.TakeRedo();

@@ -22,6 +22,7 @@ ZorelControl::ZorelControl(iplug::IMidiOutput* host, std::string libraryRoot)
                                              static_cast<ISessionEvents&>(*this), *mLibrary);
   mRewrite->mDone = [this](const RearrangeResult& result) { RewriteEnded(result); };
   mReplies.mRewriteDump = [this](const PresetBlockView& dump) { return mRewrite->OnDump(dump); };
+  mReplies.mProgramMapRead = [this] { ProgramMapRead(); };
   mTick.mFirmwareStep = [this] { SendFirmwareChunk(); };
   mTick.mUploadStep = [this] { SendIRUploadChunk(); };
   mTick.mWriteExport = [](const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -111,6 +112,7 @@ void ZorelControl::OnTimer() {
   const uint64_t sentBefore = mSender.SentCount();
   mTick.Run();
   mRewrite->Tick();
+  StepProgramMap();
   // At most one message a tick: a snapshot's own requests wait for a tick
   // in which the sequences above sent nothing.
   if (mSender.SentCount() == sentBefore) StepSnapshotPrep();

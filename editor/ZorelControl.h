@@ -58,6 +58,9 @@ struct RearrangeRequest {
   int to = 0;
   std::optional<PresetPayload> inserted; // kInsert: the preset that arrives at `to`
   std::string source;                    // kInsert: where it comes from, for messages
+  // Also rewrite the program-change map so that each MIDI program still
+  // recalls the sound it did (swap, move, insert). Off by default.
+  bool fixProgramMap = false;
 };
 
 // What the surface reports with a list click or wheel step, read by the
@@ -171,7 +174,9 @@ public:
   bool MoveSelectedPreset(int delta);
   // The preset list's selected row, which the Edit menu's items act on.
   int SelectedPresetSlot() const { return mState.mHighlightedRow; }
-  bool RearrangeRunning() const { return mRewrite && mRewrite->Running(); }
+  bool RearrangeRunning() const {
+    return (mRewrite && mRewrite->Running()) || mMapWait.has_value() || mMapVerify.has_value();
+  }
   // How far a rearrangement of more than one slot has got (0..1), or -1.
   double RearrangeProgress() const {
     if (!RearrangeRunning() || mRewrite->Planned().size() < 2) return -1.0;
@@ -360,9 +365,16 @@ private:
   enum class RewriteOrigin { kNew, kUndo, kRedo };
   std::string RearrangeBusyReason() const;
   bool RefuseRearrange(const std::string& why);
+  using ProgramMapValues = std::array<int, kPresetSlotCount>;
   bool StartRewrite(const std::string& what, const std::string& tag, std::vector<SlotWrite> writes,
-                    RewriteOrigin origin, bool ask, const std::string& question);
+                    RewriteOrigin origin, bool ask, const std::string& question,
+                    std::optional<ProgramMapValues> mapAfter = std::nullopt);
   void RewriteEnded(const RearrangeResult& result);
+  void ReportRearrange(const RearrangeResult& result);
+  // The program-change map of a rearrangement: read first when not known,
+  // written after the slots and read back (RearrangeActions.cpp).
+  void StepProgramMap();
+  void ProgramMapRead();
   bool UndoSlots(bool undo);
   std::string SlotList(const std::vector<SlotWrite>& writes) const;
 
@@ -421,6 +433,13 @@ private:
   std::string mRewriteWhat;
   RewriteOrigin mRewriteOrigin = RewriteOrigin::kNew;
   int mFollowSlot = -1; // a moved current preset: the slot the pedal then plays it from
+  std::optional<ProgramMapValues> mRewriteMap;       // to write once the slots are done
+  std::optional<ProgramMapValues> mRewriteMapBefore; // what it replaces
+  std::optional<RearrangeRequest> mMapWait;          // waits for the map to be read
+  bool mMapWaitAsk = false;
+  int mMapTicks = 0;
+  std::optional<ProgramMapValues> mMapVerify; // written, its read-back awaited
+  RearrangeResult mHeldResult;                // reported once the map is read back
   std::optional<RearrangeResult> mRearrangeResult;
   uint64_t mRearrangeResults = 0;
 };

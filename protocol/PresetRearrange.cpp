@@ -130,6 +130,31 @@ RearrangePlan PlanRearrange(RearrangeKind kind, int from, int to, const SlotRead
   return plan;
 }
 
+std::array<int, kPresetSlotCount> FollowMovedPresets(RearrangeKind kind, int from, int to,
+                                                     const std::array<int, kPresetSlotCount>& map) {
+  auto where = [&](int p) {
+    if (!InRange(from) || !InRange(to) || !InRange(p)) return p;
+    switch (kind) {
+    case RearrangeKind::kSwap:
+      return p == from ? to : p == to ? from : p;
+    case RearrangeKind::kMove:
+    case RearrangeKind::kInsert:
+      if (kind == RearrangeKind::kMove && p == from) return to;
+      if (from < to && p > from && p <= to) return p - 1;
+      if (from > to && p >= to && p < from) return p + 1;
+      return p;
+    case RearrangeKind::kCopy:
+    case RearrangeKind::kUndo:
+    case RearrangeKind::kRedo:
+      break;
+    }
+    return p;
+  };
+  std::array<int, kPresetSlotCount> out{};
+  for (size_t k = 0; k < map.size(); ++k) out[k] = where(map[k]);
+  return out;
+}
+
 namespace {
 
 std::string NameAt(const PresetPayload& p, size_t offset) {

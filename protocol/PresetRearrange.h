@@ -16,6 +16,7 @@
 // A preset travels as its 256 payload bytes: its user IR references (IR
 // numbers and names) go with it unchanged.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,6 +69,14 @@ std::string CheckRearrangeSlots(RearrangeKind kind, int from, int to, int patchO
 // insert (ignored otherwise).
 RearrangePlan PlanRearrange(RearrangeKind kind, int from, int to, const SlotReader& read,
                             const std::optional<PresetPayload>& inserted, int patchOffset);
+
+// The program-change map (incoming program k selects map[k]) after a
+// rearrangement, each entry following the preset it selected to the slot
+// that preset now has: a MIDI program still recalls the same sound. A copy
+// moves no preset; the preset an insert gives up, or any entry outside
+// 0..127, keeps its entry as it was.
+std::array<int, kPresetSlotCount> FollowMovedPresets(RearrangeKind kind, int from, int to,
+                                                     const std::array<int, kPresetSlotCount>& map);
 
 // "04" for slot 4 with patch offset 0, "05" with offset 1.
 std::string ShownSlot(int slot, int patchOffset);

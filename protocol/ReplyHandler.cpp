@@ -334,6 +334,7 @@ void ReplyHandler::OnSettingsBlock(std::span<const uint8_t> m) {
       mPlug.SetParameterValue(kParamMapDeviceProgram1, v1);
       mPlug.QueueUIParameterUpdate(kParamMapDeviceProgram1, v1, true);
     }
+    if (mProgramMapRead) mProgramMapRead();
     break;
   }
   case kSettingsChecksumList: {

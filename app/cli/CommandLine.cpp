@@ -26,7 +26,9 @@ const char* const kUsage =
                               offset 0: 00..127. Each written slot is read back and
                               compared, after a snapshot of every slot it overwrites;
                               "undo" in the shell puts them back. Exit status 3: written,
-                              but the pedal holds something else in some slot
+                              but the pedal holds something else in some slot.
+                              --fix-program-map (swap, move): the program-change map
+                              follows, so each MIDI program still recalls its sound
   doctor                      check the MIDI link: 35 harmless requests, their round-trip
                               times, lost and damaged replies, and what they mean
   shell                       line commands on standard input: set a parameter, select, store, recall,
@@ -104,6 +106,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
       inv.yes = true;
     } else if (a == "--monitor") {
       inv.monitor = true;
+    } else if (a == "--fix-program-map") {
+      inv.fixProgramMap = true;
     } else if (a == "--api") {
       const std::string* v = value("--api");
       if (!v) return std::nullopt;
@@ -149,6 +153,10 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
   inv.command = words[0];
   if (!Known(inv.command)) {
     error = "unknown command \"" + inv.command + "\"";
+    return std::nullopt;
+  }
+  if (inv.fixProgramMap && inv.command != "swap" && inv.command != "move") {
+    error = "--fix-program-map goes with swap or move";
     return std::nullopt;
   }
   if (TakesTwoSlots(inv.command)) {

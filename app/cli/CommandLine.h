@@ -21,6 +21,8 @@ struct Invocation {
   // swap / copy / move: the two preset numbers as given (00..127).
   int from = 0;
   int to = 0;
+  // swap / move: the program-change map follows the moved presets.
+  bool fixProgramMap = false;
 };
 
 // Exit status of swap, copy and move when every slot was written but the

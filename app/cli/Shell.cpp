@@ -341,12 +341,14 @@ bool Wait(Session& session, ShellLine& line) {
 bool RearrangeCommand(Session& session, ShellLine& line) {
   std::vector<std::string> w = line.words;
   const std::string cmd = line.Command();
-  bool yes = false;
+  bool yes = false, fixMap = false;
   w.erase(std::remove_if(w.begin(), w.end(),
                          [&](const std::string& word) {
                            const bool flag = word == "--yes" || word == "-y";
+                           const bool map = word == "--fix-program-map";
                            yes = yes || flag;
-                           return flag;
+                           fixMap = fixMap || map;
+                           return flag || map;
                          }),
           w.end());
   const auto kind = RearrangeKindOf(cmd);
@@ -360,6 +362,7 @@ bool RearrangeCommand(Session& session, ShellLine& line) {
     return Fail(cmd, insert ? "usage: insert FILE.q3p TO FREE [--yes]"
                             : "usage: " + cmd + (cmd == "swap" ? " A B" : " FROM TO") + " [--yes]");
   if (insert) request.source = w[1];
+  request.fixProgramMap = fixMap;
   ConsoleModal& modal = session.Modal();
   const bool assumed = modal.AssumesYes();
   if (yes) modal.SetAssumesYes(true);
@@ -418,18 +421,20 @@ const ShellCommand kShellCommands[] = {
     {"midicc", "midicc open|close", "the MIDI controller page", 1, 1, MidiCCPage},
     {"progmap", "progmap open|close", "the program-change map page", 1, 1, ProgramMapPage},
     {"factory-reset", "factory-reset all|presets|settings", "", 1, 1, FactoryResetCommand},
-    {"swap", "swap A B [--yes]", "presets A and B exchange places", 2, 3, RearrangeCommand},
+    {"swap", "swap A B [--yes]", "presets A and B exchange places", 2, 4, RearrangeCommand},
     {"copy", "copy FROM TO [--yes]", "preset TO gets a copy of preset FROM", 2, 3,
      RearrangeCommand},
     {"move", "move FROM TO [--yes]",
      "preset FROM goes to TO, the presets between shift one place\n"
-     "towards FROM (numbers 00..127, as listed with patch offset 0)",
-     2, 3, RearrangeCommand},
+     "towards FROM (numbers 00..127, as listed with patch offset 0);\n"
+     "swap, move, insert: --fix-program-map makes the program-change\n"
+     "map follow the moved presets",
+     2, 4, RearrangeCommand},
     {"insert", "insert FILE TO FREE [--yes]",
      "the preset of FILE.q3p into TO, the presets from TO shifting\n"
      "towards FREE, whose preset is given up (FREE = TO replaces it);\n"
      "each slot is read back, a snapshot comes first, undo puts it back",
-     3, 4, RearrangeCommand},
+     3, 5, RearrangeCommand},
     {"backup", "backup FILE", nullptr, 1, 1, BackupCommand},
     {"restore", "restore FILE", nullptr, 1, 1, RestoreCommand},
     {"save-preset", "save-preset FILE", nullptr, 1, 1, SavePresetCommand},

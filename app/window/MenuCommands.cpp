@@ -69,13 +69,17 @@ template <RearrangeKind Kind> void RearrangeSelected(MainWindow& window, const M
           : "Move preset " + shown + " to preset (the presets between shift one place):";
   const int initial =
       Kind == RearrangeKind::kMove || Kind == RearrangeKind::kCopy ? std::min(from + 1, 127) : from;
-  const std::optional<int> to = AskPresetSlot(window.Window(), title, text, initial, offset);
+  // A copy moves no preset: the map has nothing to follow.
+  bool fixMap = false;
+  const std::optional<int> to = AskPresetSlot(window.Window(), title, text, initial, offset,
+                                              Kind == RearrangeKind::kCopy ? nullptr : &fixMap);
   if (!to) return;
   std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
   RearrangeRequest request;
   request.kind = Kind;
   request.from = from;
   request.to = *to;
+  request.fixProgramMap = fixMap;
   editor.Rearrange(request, false);
 }
 

@@ -3,7 +3,8 @@
 namespace zorel::window {
 
 std::optional<int> AskPresetSlot(GtkWindow* parent, const std::string& title,
-                                 const std::string& text, int initialSlot, int patchOffset) {
+                                 const std::string& text, int initialSlot, int patchOffset,
+                                 bool* fixProgramMap) {
   GtkWidget* dialog = gtk_dialog_new_with_buttons(
       title.c_str(), parent,
       static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), "_Cancel",
@@ -24,10 +25,18 @@ std::optional<int> AskPresetSlot(GtkWindow* parent, const std::string& title,
   gtk_widget_set_name(spin, "preset-slot");
   gtk_box_pack_start(GTK_BOX(row), spin, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 0);
+  GtkWidget* map = nullptr;
+  if (fixProgramMap != nullptr) {
+    map = gtk_check_button_new_with_mnemonic(
+        "Also make the program-change _map follow the moved presets");
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(map), *fixProgramMap);
+    gtk_box_pack_start(GTK_BOX(box), map, FALSE, FALSE, 0);
+  }
   gtk_widget_show_all(dialog);
   const int response = gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_spin_button_update(GTK_SPIN_BUTTON(spin));
   const int shown = gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(spin));
+  if (map != nullptr) *fixProgramMap = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(map));
   gtk_widget_destroy(dialog);
   if (response != GTK_RESPONSE_OK) return std::nullopt;
   return shown - patchOffset;

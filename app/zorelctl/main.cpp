@@ -58,6 +58,7 @@ int Run(const Invocation& inv) {
     request.kind = *kind;
     request.from = inv.from;
     request.to = inv.to;
+    request.fixProgramMap = inv.fixProgramMap;
     const int status = RearrangeExitStatus(RearrangePresets(session, request));
     session.Finish();
     return status;

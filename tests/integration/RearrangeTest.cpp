@@ -436,6 +436,65 @@ TEST_F(Rearrange, CtrlDownMovesTheSelectedPresetAndTheSelectionFollows) {
   EXPECT_TRUE(link->log.empty());
 }
 
+// Asked for, the program-change map follows a move: read first (the editor
+// had not read it), written after the slots, read back; undo puts it back.
+// Without the option nothing but the slots is written.
+TEST_F(Rearrange, TheProgramMapFollowsAMoveOnlyWhenAsked) {
+  auto& state = pedal.Model().MutableState();
+  for (size_t k = 0; k < state.programMap.size(); ++k)
+    state.programMap[k] = static_cast<uint8_t>(127 - k);
+  const auto mapBefore = state.programMap;
+  ASSERT_FALSE(st().mSettingsKnown[kSettingsProgramMap]);
+
+  ASSERT_EQ(Run(RearrangeKind::kMove, 2, 5).status, RearrangeStatus::kSucceeded);
+  EXPECT_TRUE(link->Commands(kCmdSettingsBlock).empty());
+  EXPECT_EQ(pedal.State().programMap, mapBefore);
+
+  link->log.clear();
+  RearrangeRequest r{RearrangeKind::kMove, 20, 23, std::nullopt, {}, true};
+  const uint64_t before = ed().RearrangeResultCount();
+  ASSERT_TRUE(ed().Rearrange(r, true));
+  const RearrangeResult result = Await(before);
+  EXPECT_EQ(result.status, RearrangeStatus::kSucceeded) << result.text;
+  EXPECT_NE(result.text.find("The program-change map follows the moved presets."),
+            std::string::npos)
+      << result.text;
+  // Program 127 - 20 selected preset 20, which is now in 23; those that
+  // selected 21..23 follow them one place up; the rest stay.
+  auto expected = mapBefore;
+  expected[127 - 20] = 23;
+  expected[127 - 21] = 20;
+  expected[127 - 22] = 21;
+  expected[127 - 23] = 22;
+  EXPECT_EQ(pedal.State().programMap, expected);
+  // The map was read before anything was written, and written once, after
+  // the last slot.
+  ASSERT_EQ(link->Commands(kCmdSettingsBlock).size(), 1u);
+  size_t lastSlotWrite = 0, mapWrite = 0, mapRead = SIZE_MAX;
+  for (size_t i = 0; i < link->log.size(); ++i) {
+    const Bytes& m = link->log[i];
+    if (m[5] == kCmdWritePreset) lastSlotWrite = i;
+    if (m[5] == kCmdSettingsBlock) mapWrite = i;
+    if (m[5] == kCmdRequestSettings && m[7] == kSettingsProgramMap && mapRead == SIZE_MAX)
+      mapRead = i;
+  }
+  EXPECT_LT(mapRead, link->log.size());
+  EXPECT_LT(mapRead, lastSlotWrite);
+  EXPECT_GT(mapWrite, lastSlotWrite);
+  // The snapshot keeps the map as it was.
+  const auto parts =
+      SplitSnapshotImage(*ed().Snapshots().Read(ed().Snapshots().List().back(), 1 << 20));
+  ASSERT_TRUE(parts.ok) << parts.problem;
+  ASSERT_EQ(parts.settings.size(), 1u);
+  EXPECT_EQ(parts.settings[0][7], kSettingsProgramMap);
+
+  const uint64_t undone = ed().RearrangeResultCount();
+  ASSERT_TRUE(ed().Undo());
+  EXPECT_EQ(Await(undone).status, RearrangeStatus::kSucceeded);
+  EXPECT_EQ(pedal.State().programMap, mapBefore);
+  EXPECT_EQ(Now(20), Old(20));
+}
+
 TEST_F(Rearrange, ProgressIsShownForMoreThanOneSlotOnly) {
   RecordingSurface surface;
   ed().AttachSurface(&surface);

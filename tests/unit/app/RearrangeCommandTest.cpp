@@ -51,6 +51,16 @@ TEST(RearrangeCommandLine, TwoPresetNumbersAreRead) {
   }
 }
 
+TEST(RearrangeCommandLine, TheProgramMapOptionGoesWithSwapAndMove) {
+  auto inv = Parse({"move", "4", "9", "--fix-program-map"});
+  ASSERT_TRUE(inv);
+  EXPECT_TRUE(inv->fixProgramMap);
+  EXPECT_FALSE(Parse({"swap", "4", "9"})->fixProgramMap);
+  std::string error;
+  EXPECT_FALSE(Parse({"copy", "4", "9", "--fix-program-map"}, &error));
+  EXPECT_EQ(error, "--fix-program-map goes with swap or move");
+}
+
 TEST(RearrangeCommandLine, ExitStatusFollowsTheResult) {
   EXPECT_EQ(RearrangeExitStatus({RearrangeStatus::kSucceeded, ""}), kExitOk);
   EXPECT_EQ(RearrangeExitStatus({RearrangeStatus::kRefused, ""}), kExitFailed);

@@ -87,6 +87,30 @@ TEST(PresetRearrange, ASlotTheCacheLacksStopsThePlan) {
   EXPECT_TRUE(PlanRearrange(RearrangeKind::kSwap, 2, 6, gap, std::nullopt, 0).problem.empty());
 }
 
+TEST(PresetRearrange, TheProgramMapFollowsThePresetsThatMoved) {
+  std::array<int, kPresetSlotCount> map{};
+  for (int k = 0; k < kPresetSlotCount; ++k) map[static_cast<size_t>(k)] = k;
+  auto followed = FollowMovedPresets(RearrangeKind::kMove, 2, 5, map);
+  EXPECT_EQ(followed[2], 5);
+  EXPECT_EQ(followed[3], 2);
+  EXPECT_EQ(followed[5], 4);
+  EXPECT_EQ(followed[6], 6);
+  followed = FollowMovedPresets(RearrangeKind::kMove, 5, 2, map);
+  EXPECT_EQ(followed[5], 2);
+  EXPECT_EQ(followed[2], 3);
+  EXPECT_EQ(followed[4], 5);
+  followed = FollowMovedPresets(RearrangeKind::kSwap, 9, 1, map);
+  EXPECT_EQ(followed[9], 1);
+  EXPECT_EQ(followed[1], 9);
+  EXPECT_EQ(followed[2], 2);
+  EXPECT_EQ(FollowMovedPresets(RearrangeKind::kCopy, 9, 1, map), map);
+  // An insert gives up `from`: its entry stays, the shifted ones follow.
+  followed = FollowMovedPresets(RearrangeKind::kInsert, 8, 5, map);
+  EXPECT_EQ(followed[8], 8);
+  EXPECT_EQ(followed[5], 6);
+  EXPECT_EQ(followed[7], 8);
+}
+
 TEST(PresetRearrange, ADifferenceIsNamedFieldByField) {
   PresetContent content;
   content.name = "Lead";
