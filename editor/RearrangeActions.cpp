@@ -338,7 +338,8 @@ void ZorelControl::StepProgramMap() {
   }
 }
 
-bool ZorelControl::InsertPresetFile(const std::string& path, int to, int free, bool ask) {
+bool ZorelControl::InsertPresetFile(const std::string& path, int to, int free, bool ask,
+                                    bool fixProgramMap) {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   std::string file = path;
   if (file.empty()) {
@@ -360,6 +361,7 @@ bool ZorelControl::InsertPresetFile(const std::string& path, int to, int free, b
   request.to = to;
   request.inserted = *payload;
   request.source = "\"" + NameOf(*payload) + "\" from " + lib::FileNamePart(file);
+  request.fixProgramMap = fixProgramMap;
   return Rearrange(request, ask);
 }
 

@@ -168,7 +168,8 @@ public:
   // The preset of a preset file (its IR numbers as they are; IR blocks the
   // file carries are not uploaded) into `to`, giving up `free`'s preset.
   // An empty `path` asks for the file.
-  bool InsertPresetFile(const std::string& path, int to, int free, bool ask);
+  bool InsertPresetFile(const std::string& path, int to, int free, bool ask,
+                        bool fixProgramMap = false);
   // The selected row's preset one slot up (-1) or down (+1), the selection
   // following it: Ctrl+Up / Ctrl+Down.
   bool MoveSelectedPreset(int delta);

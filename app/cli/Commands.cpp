@@ -286,7 +286,8 @@ RearrangeResult RearrangePresets(Session& session, const RearrangeRequest& reque
   const uint64_t before = session.Locked([](ZorelControl& e) { return e.RearrangeResultCount(); });
   const bool started = session.Locked([&](ZorelControl& e) {
     return request.kind == RearrangeKind::kInsert
-               ? e.InsertPresetFile(request.source, request.to, request.from, true)
+               ? e.InsertPresetFile(request.source, request.to, request.from, true,
+                                    request.fixProgramMap)
                : e.Rearrange(request, true);
   });
   const char* what = request.kind == RearrangeKind::kSwap   ? "swap"
