@@ -97,6 +97,11 @@ bool ZorelControl::ApplySnapshot(const PresetSnapshot& target, StepKind kind) {
 bool ZorelControl::Undo() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   if (mHistory.InGesture()) return false; // a knob still held
+  // A rearrangement of the pedal's presets is taken back by writing them.
+  if (const EditStep* next = mHistory.NextUndo(); next && next->kind == StepKind::kPedalSlots) {
+    if (mComparing) EndCompare();
+    return UndoSlots(true);
+  }
   const bool compared = mComparing;
   if (mComparing) EndCompare();
   const auto step = mHistory.TakeUndo();
@@ -112,6 +117,10 @@ bool ZorelControl::Undo() {
 bool ZorelControl::Redo() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   if (mHistory.InGesture()) return false;
+  if (const EditStep* next = mHistory.NextRedo(); next && next->kind == StepKind::kPedalSlots) {
+    if (mComparing) EndCompare();
+    return UndoSlots(false);
+  }
   if (mComparing) EndCompare();
   const auto step = mHistory.TakeRedo();
   if (step && !ApplySnapshot(step->after, step->kind)) {
@@ -156,7 +165,7 @@ void ZorelControl::EndCompare() {
 // it replaces stay one undo away.
 void ZorelControl::LeaveCompareInPlace() {
   mComparing = false;
-  mHistory.Push({mCompareEdits, CurrentSnapshot(), StepKind::kParameters});
+  mHistory.Push({mCompareEdits, CurrentSnapshot(), StepKind::kParameters, nullptr});
 }
 
 } // namespace zorel

@@ -1,6 +1,7 @@
 #include "editor/EditHistory.h"
 
 #include <utility>
+#include <vector>
 
 namespace zorel {
 
@@ -17,7 +18,7 @@ void EditHistory::MarkWholePreset() {
 bool EditHistory::End(const PresetSnapshot& now) {
   if (mDepth == 0 || --mDepth > 0) return false;
   if (now == mOpenBefore) return false;
-  Push({mOpenBefore, now, mOpenKind});
+  Push({mOpenBefore, now, mOpenKind, nullptr});
   return true;
 }
 
@@ -45,8 +46,9 @@ std::optional<EditStep> EditHistory::TakeRedo() {
 }
 
 void EditHistory::Clear(const PresetSnapshot& now) {
-  mUndo.clear();
-  mRedo.clear();
+  auto presetEdit = [](const EditStep& step) { return step.kind != StepKind::kPedalSlots; };
+  std::erase_if(mUndo, presetEdit);
+  std::erase_if(mRedo, presetEdit);
   if (mDepth > 0) mOpenBefore = now;
 }
 

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "protocol/PresetRearrange.h"
 #include "protocol/codec/ParamIds.h"
 
 namespace zorel {
@@ -21,14 +23,27 @@ struct PresetSnapshot {
 };
 
 // How a step goes to the pedal when it is taken back or made again: value
-// by value, as a knob or a button sends it, or as one whole preset, as a
-// model or ambience choice and a new name are sent.
-enum class StepKind { kParameters, kWholePreset };
+// by value, as a knob or a button sends it, as one whole preset, as a
+// model or ambience choice and a new name are sent, or as presets written
+// into their slots (a swap, copy, move or insert of the pedal's presets).
+enum class StepKind { kParameters, kWholePreset, kPedalSlots };
+
+// The slots one rearrangement rewrote: what they held and what they got,
+// in the order written.
+struct SlotsStep {
+  std::string what; // "Move of 03 to 07"
+  std::vector<SlotWrite> before;
+  std::vector<SlotWrite> after;
+  // The program-change map before and after, when the step changed it.
+  std::optional<std::array<int, kPresetSlotCount>> mapBefore;
+  std::optional<std::array<int, kPresetSlotCount>> mapAfter;
+};
 
 struct EditStep {
   PresetSnapshot before;
   PresetSnapshot after;
   StepKind kind = StepKind::kParameters;
+  std::shared_ptr<const SlotsStep> slots; // kPedalSlots only
 };
 
 // Undo and redo of the edits of the current preset. A step is everything
@@ -57,9 +72,13 @@ public:
   std::optional<EditStep> TakeUndo();
   std::optional<EditStep> TakeRedo();
 
-  // Another preset: every step is forgotten, and a gesture still open
-  // starts again from `now`.
+  // Another preset: every step of the current preset's edits is forgotten,
+  // and a gesture still open starts again from `now`. Rearrangements of the
+  // pedal's slots stay: they do not belong to one preset.
   void Clear(const PresetSnapshot& now);
+  // The step Undo / Redo would take, without taking it.
+  const EditStep* NextUndo() const { return mUndo.empty() ? nullptr : &mUndo.back(); }
+  const EditStep* NextRedo() const { return mRedo.empty() ? nullptr : &mRedo.back(); }
 
   size_t UndoCount() const { return mUndo.size(); }
   size_t RedoCount() const { return mRedo.size(); }

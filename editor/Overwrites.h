@@ -19,7 +19,7 @@ struct OverwriteInfo {
   const char* storedAs; // "Preset 03 was stored on the pedal <...>." after a write preset
 };
 
-inline constexpr std::array<OverwriteInfo, 12> kOverwrites = {{
+inline constexpr std::array<OverwriteInfo, 13> kOverwrites = {{
     {Overwrite::kImport, "import", "import", false, true, ""},
     {Overwrite::kRestoreSnapshot, "restore of a snapshot", "restore-snapshot", false, true, ""},
     {Overwrite::kFactoryReset, "factory reset", "factory-reset", false, true, ""},
@@ -35,6 +35,7 @@ inline constexpr std::array<OverwriteInfo, 12> kOverwrites = {{
     {Overwrite::kUndo, "undo", "undo-preset-", true, false, "as it was before"},
     {Overwrite::kImportIR, "IR import", "import-user-ir-", true, false, ""},
     {Overwrite::kImportIRBatch, "import of user IRs", "import-user-irs", false, false, ""},
+    {Overwrite::kRearrange, "rearrangement of presets", "rearrange", false, false, ""},
 }};
 
 constexpr const OverwriteInfo& InfoOf(Overwrite op) {

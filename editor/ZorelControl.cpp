@@ -18,6 +18,11 @@ ZorelControl::ZorelControl(iplug::IMidiOutput* host, std::string libraryRoot)
                                                                   : libraryRoot)),
       mReplies(*this, mState, mSender, *this, *mLibrary), mTick(mState, mSender, *this, *mLibrary) {
   mLibrary->mPatchOffset = [this] { return ParamInt(kParamPatchOffset); };
+  mRewrite = std::make_unique<PresetRewrite>(*this, mState, mSender,
+                                             static_cast<ISessionEvents&>(*this), *mLibrary);
+  mRewrite->mDone = [this](const RearrangeResult& result) { RewriteEnded(result); };
+  mReplies.mRewriteDump = [this](const PresetBlockView& dump) { return mRewrite->OnDump(dump); };
+  mReplies.mProgramMapRead = [this] { ProgramMapRead(); };
   mTick.mFirmwareStep = [this] { SendFirmwareChunk(); };
   mTick.mUploadStep = [this] { SendIRUploadChunk(); };
   mTick.mWriteExport = [](const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -108,6 +113,8 @@ void ZorelControl::OnTimer() {
   StepUserIRWork();
   const uint64_t sentBefore = mSender.SentCount();
   mTick.Run();
+  mRewrite->Tick();
+  StepProgramMap();
   // At most one message a tick: a snapshot's own requests wait for a tick
   // in which the sequences above sent nothing.
   if (mSender.SentCount() == sentBefore) StepSnapshotPrep();

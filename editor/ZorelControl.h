@@ -24,6 +24,8 @@
 #include "protocol/DeviceTick.h"
 #include "protocol/LinkCheck.h"
 #include "protocol/PedalSender.h"
+#include "protocol/PresetRearrange.h"
+#include "protocol/PresetRewrite.h"
 #include "protocol/ReplyHandler.h"
 #include "protocol/SessionEvents.h"
 #include "protocol/SessionState.h"
@@ -47,7 +49,21 @@ enum class Overwrite {
   kRename,
   kUndo,
   kImportIR,
-  kImportIRBatch
+  kImportIRBatch,
+  kRearrange // swap, copy, move, insert of presets and their undo (RearrangeActions.cpp)
+};
+
+// One rearrangement of the pedal's presets, as the user asked for it:
+// slots as the data model numbers them (0..127).
+struct RearrangeRequest {
+  RearrangeKind kind = RearrangeKind::kMove;
+  int from = 0;
+  int to = 0;
+  std::optional<PresetPayload> inserted; // kInsert: the preset that arrives at `to`
+  std::string source;                    // kInsert: where it comes from, for messages
+  // Also rewrite the program-change map so that each MIDI program still
+  // recalls the sound it did (swap, move, insert). Off by default.
+  bool fixProgramMap = false;
 };
 
 // What the surface reports with a list click or wheel step, read by the
@@ -144,6 +160,35 @@ public:
   // a message, when the stored version is not in the library.
   bool ToggleCompare();
   bool Comparing() const { return mComparing; }
+  // Rearranging the pedal's presets (RearrangeActions.cpp): swap, copy,
+  // move and insert. Each checks its slots and that the pedal is connected,
+  // its presets cached and nothing else running (otherwise it says why and
+  // sends nothing), asks when `ask`, writes a snapshot of every slot it
+  // overwrites, then writes each slot and reads it back. False when nothing
+  // was started. The result comes once, when it ends: LastRearrangeResult,
+  // RearrangeResultCount and mOnRearranged. One undo step each.
+  bool Rearrange(const RearrangeRequest& request, bool ask);
+  // The preset of a preset file (its IR numbers as they are; IR blocks the
+  // file carries are not uploaded) into `to`, giving up `free`'s preset.
+  // An empty `path` asks for the file.
+  bool InsertPresetFile(const std::string& path, int to, int free, bool ask,
+                        bool fixProgramMap = false);
+  // The selected row's preset one slot up (-1) or down (+1), the selection
+  // following it: Ctrl+Up / Ctrl+Down.
+  bool MoveSelectedPreset(int delta);
+  // The preset list's selected row, which the Edit menu's items act on.
+  int SelectedPresetSlot() const { return mState.mHighlightedRow; }
+  bool RearrangeRunning() const {
+    return (mRewrite && mRewrite->Running()) || mMapWait.has_value() || mMapVerify.has_value();
+  }
+  // How far a rearrangement of more than one slot has got (0..1), or -1.
+  double RearrangeProgress() const {
+    if (!RearrangeRunning() || mRewrite->Planned().size() < 2) return -1.0;
+    return static_cast<double>(mRewrite->Written().size()) / mRewrite->Planned().size();
+  }
+  const std::optional<RearrangeResult>& LastRearrangeResult() const { return mRearrangeResult; }
+  uint64_t RearrangeResultCount() const { return mRearrangeResults; }
+  std::function<void(const RearrangeResult&)> mOnRearranged;
   const EditHistory& History() const { return mHistory; }
   // A gesture on the control surface (a press to its release, a wheel
   // step, a key): the edits made in it are one step of the history.
@@ -365,6 +410,23 @@ private:
   bool PedalIdle(bool readingNames = true) const;
   void ErrorReported() override;
 
+  // Rearrangements (RearrangeActions.cpp).
+  enum class RewriteOrigin { kNew, kUndo, kRedo };
+  std::string RearrangeBusyReason() const;
+  bool RefuseRearrange(const std::string& why);
+  using ProgramMapValues = std::array<int, kPresetSlotCount>;
+  bool StartRewrite(const std::string& what, const std::string& tag, std::vector<SlotWrite> writes,
+                    RewriteOrigin origin, bool ask, const std::string& question,
+                    std::optional<ProgramMapValues> mapAfter = std::nullopt);
+  void RewriteEnded(const RearrangeResult& result);
+  void ReportRearrange(const RearrangeResult& result);
+  // The program-change map of a rearrangement: read first when not known,
+  // written after the slots and read back (RearrangeActions.cpp).
+  void StepProgramMap();
+  void ProgramMapRead();
+  bool UndoSlots(bool undo);
+  std::string SlotList(const std::vector<SlotWrite>& writes) const;
+
   // The history's view of the preset, and putting a snapshot back.
   PresetSnapshot CurrentSnapshot() const;
   // False when a whole-preset write was stopped by the user.
@@ -424,6 +486,21 @@ private:
   bool mReplaying = false; // a snapshot is being put back: not an edit
   bool mSurfaceGesture = false;
   int mNoteTicks = 0; // device ticks the status note still shows
+  // The rearrangement running, what its slots held before, and its result.
+  std::unique_ptr<PresetRewrite> mRewrite;
+  std::vector<SlotWrite> mRewriteBefore;
+  std::string mRewriteWhat;
+  RewriteOrigin mRewriteOrigin = RewriteOrigin::kNew;
+  int mFollowSlot = -1; // a moved current preset: the slot the pedal then plays it from
+  std::optional<ProgramMapValues> mRewriteMap;       // to write once the slots are done
+  std::optional<ProgramMapValues> mRewriteMapBefore; // what it replaces
+  std::optional<RearrangeRequest> mMapWait;          // waits for the map to be read
+  bool mMapWaitAsk = false;
+  int mMapTicks = 0;
+  std::optional<ProgramMapValues> mMapVerify; // written, its read-back awaited
+  RearrangeResult mHeldResult;                // reported once the map is read back
+  std::optional<RearrangeResult> mRearrangeResult;
+  uint64_t mRearrangeResults = 0;
 };
 
 iplug::PluginConfig MakeZorelConfig();

@@ -63,7 +63,8 @@ void DeviceTick::Run() {
 
   // A stale IR is fetched again between transfers, never inside one: the
   // transfer's own answers would be taken for it.
-  const bool transferRunning = s.mBulkLoading || s.mExporting || s.mImporting || s.AwaitingReply();
+  const bool transferRunning =
+      s.mBulkLoading || s.mExporting || s.mImporting || s.mRewriting || s.AwaitingReply();
   if (s.mIRRefetchPending && !transferRunning) {
     s.mIRRefetchPending = false;
     if (s.mIR7PageActive)

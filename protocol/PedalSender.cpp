@@ -32,6 +32,13 @@ BlockMessage PedalSender::SendWritePreset() {
   return message;
 }
 
+BlockMessage PedalSender::SendWritePreset(int slot,
+                                          std::span<const uint8_t, kPresetPayloadSize> payload) {
+  const BlockMessage message = BuildWritePreset(slot, payload);
+  SendRaw(message);
+  return message;
+}
+
 void PedalSender::SendSettingsBlock(int type) {
   SendRaw(SettingsBlockMessage(type));
 }

@@ -22,6 +22,9 @@ public:
   // Writes the edited preset into program mCurrentPresetSlot; returns the
   // message, so that the cache can keep what the pedal now holds.
   BlockMessage SendWritePreset();
+  // Writes `payload` as it stands into program `slot` (a preset taken from
+  // the slot cache or a file, not the edited one).
+  BlockMessage SendWritePreset(int slot, std::span<const uint8_t, kPresetPayloadSize> payload);
   void SendSettingsBlock(int type);
   // The block SendSettingsBlock sends, built from the current values.
   std::vector<uint8_t> SettingsBlockMessage(int type) const;

@@ -115,6 +115,7 @@ void ReplyHandler::OnPresetDump(std::span<const uint8_t> m) {
   if (!dump) return; // the classifier promised one
   const bool checksumOk = dump->checksumOk;
   if (!checksumOk) s.mDamageSeen = true;
+  if (s.mRewriting && mRewriteDump && mRewriteDump(*dump)) return;
   if (s.mBulkLoading || s.mExporting) {
     // Only the answer to the transfer's own outstanding request belongs to
     // it: a late or repeated dump, or the answer to another request, is not
@@ -334,6 +335,7 @@ void ReplyHandler::OnSettingsBlock(std::span<const uint8_t> m) {
       mPlug.SetParameterValue(kParamMapDeviceProgram1, v1);
       mPlug.QueueUIParameterUpdate(kParamMapDeviceProgram1, v1, true);
     }
+    if (mProgramMapRead) mProgramMapRead();
     break;
   }
   case kSettingsChecksumList: {

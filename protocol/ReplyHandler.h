@@ -29,6 +29,13 @@ public:
 
   void ProcessSysEx(std::span<const uint8_t> message);
 
+  // Takes the preset dumps that arrive while presets are rewritten
+  // (mRewriting); installed by the editor.
+  std::function<bool(const PresetBlockView&)> mRewriteDump;
+  // Told after the pedal's program-change map (settings block 2) was taken
+  // into mProgramMap.
+  std::function<void()> mProgramMapRead;
+
   // Sets parameter `index` from a byte of the pedal, mapped through the
   // parameter's range, and queues it for its controls.
   void SetFromByte(int index, int byte);

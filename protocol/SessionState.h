@@ -175,6 +175,9 @@ struct TransferState {
   // for a second read that agrees.
   std::map<int, std::vector<uint8_t>> mUnconfirmedIRs;
   bool mImporting = false;
+  // Presets being rewritten in place (swap, copy, move, insert and their
+  // undo): each slot's dump goes to the rewrite, not to the current preset.
+  bool mRewriting = false;
   bool mImportReady = false;
   bool mExporting = false;
   bool mExportReplyReceived = false;

@@ -11,6 +11,11 @@ namespace ui {
 // The invisible selector over a list, telling the editor what each gesture
 // was before its value reaches the list's parameter: the dispatcher decides
 // from it whether a value is a click, a double click or a wheel step.
+//
+// Over the preset list a row can also be dragged onto another: the list
+// scrolls a row with every movement of the pointer near (or beyond) its top
+// or bottom edge, and the drop opens a small menu, Move here, Swap, Copy here
+// and Cancel, whose choice rearranges the pedal's presets.
 class ListSelectControl : public igraphics::IInvisibleSelectControl3 {
 public:
   ListSelectControl(const igraphics::Rect& bounds, int paramIdx, ZorelControl& editor);
@@ -21,9 +26,30 @@ public:
                  const igraphics::MouseModifiers& mod) override;
   void MouseDoubleClick(float x, float y, const igraphics::MouseModifiers& mod) override;
   void MouseWheel(float x, float y, const igraphics::MouseModifiers& mod, float delta) override;
+  void MenuItemChosen(igraphics::IPopupMenu* menu, int valueIndex) override;
+
+  // The items of the drop menu, in order.
+  static constexpr const char* kDropItems[] = {"Move here", "Swap", "Copy here", "Cancel"};
+  // How far the pointer moves before a press becomes a drag.
+  static constexpr float kDragStart = 12.f;
+  // Within this distance of the list's top or bottom edge a drag scrolls it.
+  static constexpr float kScrollMargin = 25.f;
+
+  bool Dragging() const { return mDragging; }
 
 private:
+  bool IsPresetList() const;
+  // The slot of the row under y, the list scrolled as it is now.
+  int SlotAt(float y) const;
+  void ScrollOneRow(bool down);
+
   ZorelControl& mEditor;
+  bool mPressed = false;
+  bool mDragging = false;
+  float mPressY = 0.f;
+  float mLastY = 0.f;
+  int mDragFrom = -1;
+  int mDropTo = -1;
 };
 
 } // namespace ui

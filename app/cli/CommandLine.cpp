@@ -18,6 +18,17 @@ const char* const kUsage =
   restore-snapshot NAME [--yes]
                               put a snapshot back (NAME as listed, or its number), with the
                               global settings it holds, then read the presets back
+  swap A B [--yes]            presets A and B exchange places
+  copy FROM TO [--yes]        preset TO gets a copy of preset FROM
+  move FROM TO [--yes]        preset FROM goes to TO, the presets between shift one place
+                              towards FROM's old place (only FROM..TO are written)
+                              A, B, FROM, TO as the preset list numbers them with patch
+                              offset 0: 00..127. Each written slot is read back and
+                              compared, after a snapshot of every slot it overwrites;
+                              "undo" in the shell puts them back. Exit status 3: written,
+                              but the pedal holds something else in some slot.
+                              --fix-program-map (swap, move): the program-change map
+                              follows, so each MIDI program still recalls its sound
   doctor                      check the MIDI link: 35 harmless requests, their round-trip
                               times, lost and damaged replies, and what they mean
   ir-list                     the 256 user IR slots: name, used or not, the presets that play each
@@ -49,7 +60,8 @@ disk only go ahead with --yes. Before anything overwrites the pedal (restore,
 load-preset, firmware, ir-import, a store or factory reset in the shell), what it holds is
 written to the library's Snapshots folder (the last 50 are kept); when no
 snapshot can be written the command stops, unless --yes says to go on without.
-Exit status: 0 success, 1 failure, 2 bad usage.
+Exit status: 0 success, 1 failure, 2 bad usage, 3 (swap, copy, move) written but
+read back different.
 )";
 
 namespace {
@@ -79,9 +91,22 @@ const UserIRCommand* FindUserIRCommand(const std::string& command) {
   return nullptr;
 }
 
+bool TakesTwoSlots(const std::string& command) {
+  return command == "swap" || command == "copy" || command == "move";
+}
+
+bool ParseSlot(const std::string& text, int& slot) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < -100000 || v > 100000) return false;
+  slot = static_cast<int>(v);
+  return true;
+}
+
 bool Known(const std::string& command) {
-  return TakesFile(command) || command == "ports" || command == "status" || command == "shell" ||
-         command == "snapshots" || command == "doctor" || FindUserIRCommand(command);
+  return TakesFile(command) || TakesTwoSlots(command) || command == "ports" ||
+         command == "status" || command == "shell" || command == "snapshots" ||
+         command == "doctor" || FindUserIRCommand(command);
 }
 
 } // namespace
@@ -107,6 +132,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
       inv.yes = true;
     } else if (a == "--monitor") {
       inv.monitor = true;
+    } else if (a == "--fix-program-map") {
+      inv.fixProgramMap = true;
     } else if (a == "--api") {
       const std::string* v = value("--api");
       if (!v) return std::nullopt;
@@ -153,6 +180,17 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
   if (!Known(inv.command)) {
     error = "unknown command \"" + inv.command + "\"";
     return std::nullopt;
+  }
+  if (inv.fixProgramMap && inv.command != "swap" && inv.command != "move") {
+    error = "--fix-program-map goes with swap or move";
+    return std::nullopt;
+  }
+  if (TakesTwoSlots(inv.command)) {
+    if (words.size() != 3 || !ParseSlot(words[1], inv.from) || !ParseSlot(words[2], inv.to)) {
+      error = inv.command + " needs two preset numbers (00..127)";
+      return std::nullopt;
+    }
+    return inv;
   }
   if (const UserIRCommand* c = FindUserIRCommand(inv.command)) {
     const int n = static_cast<int>(words.size()) - 1;

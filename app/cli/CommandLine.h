@@ -21,7 +21,16 @@ struct Invocation {
   // The words after the command of the user IR commands (ir-import FIRST
   // FILE..., ir-export N FILE).
   std::vector<std::string> args;
+  // swap / copy / move: the two preset numbers as given (00..127).
+  int from = 0;
+  int to = 0;
+  // swap / move: the program-change map follows the moved presets.
+  bool fixProgramMap = false;
 };
+
+// Exit status of swap, copy and move when every slot was written but the
+// pedal read back something else in some.
+inline constexpr int kExitDiffers = 3;
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;

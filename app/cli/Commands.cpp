@@ -254,6 +254,76 @@ bool RestoreSnapshot(Session& session, const std::string& name) {
   return AwaitImportVerdict(session, "restore-snapshot");
 }
 
+std::optional<RearrangeKind> RearrangeKindOf(const std::string& command) {
+  if (command == "swap") return RearrangeKind::kSwap;
+  if (command == "copy") return RearrangeKind::kCopy;
+  if (command == "move") return RearrangeKind::kMove;
+  if (command == "insert") return RearrangeKind::kInsert;
+  return std::nullopt;
+}
+
+int RearrangeExitStatus(const RearrangeResult& result) {
+  switch (result.status) {
+  case RearrangeStatus::kSucceeded:
+    return kExitOk;
+  case RearrangeStatus::kDiffers:
+    return kExitDiffers;
+  case RearrangeStatus::kRefused:
+  case RearrangeStatus::kCancelled:
+  case RearrangeStatus::kFailed:
+    break;
+  }
+  return kExitFailed;
+}
+
+RearrangeResult RearrangePresets(Session& session, const RearrangeRequest& request) {
+  session.Modal().ClearRefused();
+  const uint64_t before = session.Locked([](ZorelControl& e) { return e.RearrangeResultCount(); });
+  const bool started = session.Locked([&](ZorelControl& e) {
+    return request.kind == RearrangeKind::kInsert
+               ? e.InsertPresetFile(request.source, request.to, request.from, true,
+                                    request.fixProgramMap)
+               : e.Rearrange(request, true);
+  });
+  const char* what = request.kind == RearrangeKind::kSwap   ? "swap"
+                     : request.kind == RearrangeKind::kCopy ? "copy"
+                     : request.kind == RearrangeKind::kMove ? "move"
+                                                            : "insert";
+  auto result = [&] {
+    return session.Locked([](ZorelControl& e) {
+      return e.LastRearrangeResult().value_or(
+          RearrangeResult{RearrangeStatus::kFailed, "no result was reported"});
+    });
+  };
+  if (!started) {
+    // A refusal's box comes with the next tick; a question was printed already.
+    session.RunFor(std::chrono::milliseconds(100));
+    RearrangeResult r = result();
+    if (session.Locked([&](ZorelControl& e) { return e.RearrangeResultCount(); }) == before)
+      r = {RearrangeStatus::kCancelled, "nothing was started"};
+    Fail(what, r.status == RearrangeStatus::kCancelled ? "not confirmed" : r.text);
+    return r;
+  }
+  const std::string path = session.Locked([](ZorelControl& e) { return e.LastSnapshotPath(); });
+  if (!path.empty())
+    std::fprintf(session.Modal().Out(), "Snapshot written: %s\n", lib::FileNamePart(path).c_str());
+  if (!session.WaitUntil(
+          [&](ZorelControl& e) {
+            return e.RearrangeResultCount() > before && !e.RearrangeRunning();
+          },
+          Session::Activity::kReceived)) {
+    Fail(what, session.WaitFailure());
+    return {RearrangeStatus::kFailed, session.WaitFailure()};
+  }
+  // The current preset shown again when its slot was rewritten.
+  session.WaitSettled();
+  // The result's text was printed as the editor's message; a failure
+  // also says so on standard error.
+  const RearrangeResult r = result();
+  if (!r.Ok()) Fail(what, r.text);
+  return r;
+}
+
 bool Doctor(Session& session) {
   if (!session.Locked([](ZorelControl& e) { return e.StartLinkCheck(); }))
     return Fail("doctor", "the pedal is busy");

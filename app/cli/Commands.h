@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ bool UpdateFirmware(Session& session, const std::string& file);
 // The snapshots of the library, oldest first; needs no pedal.
 bool ListSnapshots(Session& session);
 bool RestoreSnapshot(Session& session, const std::string& name);
+// swap / copy / move (and the shell's insert): asks unless --yes, then
+// waits for the editor's result and prints it. The exit status of the
+// command line follows the result (RearrangeExitStatus).
+RearrangeResult RearrangePresets(Session& session, const RearrangeRequest& request);
+int RearrangeExitStatus(const RearrangeResult& result);
+// The kind of "swap", "copy", "move"; nothing for other words.
+std::optional<RearrangeKind> RearrangeKindOf(const std::string& command);
+
 // The link check: its figures and what they mean.
 bool Doctor(Session& session);
 

@@ -24,6 +24,8 @@ public:
   void ClearRefused() { mRefused = false; }
   const std::vector<std::string>& Messages() const { return mMessages; }
   bool AssumesYes() const { return mYes; }
+  // A shell line's own --yes answers its questions OK, as the option does.
+  void SetAssumesYes(bool yes) { mYes = yes; }
   // Where the boxes go; the device lines go there too.
   FILE* Out() const { return mOut; }
 

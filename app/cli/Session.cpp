@@ -18,7 +18,7 @@ bool Busy(const SessionState& s) {
   return s.mBulkLoading || s.mBulkModePending || s.mExporting || s.mImporting ||
          s.mImportFinishedPending || s.mFirmwareActive || s.mIRUploadRunning || s.mIR7Pending ||
          s.mIR8Pending || s.mFinishedPending || s.AwaitingReply() || s.mHasPendingMessage ||
-         s.mStoreArmed;
+         s.mStoreArmed || s.mRewriting;
 }
 
 } // namespace
@@ -325,6 +325,7 @@ void Session::ShowProgress() {
     }
     const double batch = e.IRBatchProgress();
     if (batch >= 0) return batch;
+    if (const double rearranged = e.RearrangeProgress(); rearranged >= 0) return rearranged;
     const double firmware = e.FirmwareProgress();
     if (firmware >= 0) return firmware;
     return e.IRUploadProgress();

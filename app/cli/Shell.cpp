@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -239,9 +240,19 @@ bool Name(Session& session, ShellLine& line) {
 
 bool UndoOrRedo(Session& session, ShellLine& line) {
   const bool undo = line.Command() == "undo";
+  const uint64_t results = session.Locked([](ZorelControl& e) { return e.RearrangeResultCount(); });
   const bool done = session.Locked([&](ZorelControl& e) { return undo ? e.Undo() : e.Redo(); });
   if (!done) return Fail(line.Command(), undo ? "nothing to undo" : "nothing to redo");
-  return Settle(session, line.Command());
+  if (!Settle(session, line.Command())) return false;
+  // A rearrangement taken back or made again ends with its own result.
+  const auto result = session.Locked([&](ZorelControl& e) {
+    return e.RearrangeResultCount() != results ? e.LastRearrangeResult()
+                                               : std::optional<RearrangeResult>();
+  });
+  if (result && !result->Ok())
+    return Fail(line.Command(),
+                result->status == RearrangeStatus::kCancelled ? "not confirmed" : result->text);
+  return true;
 }
 
 bool Compare(Session& session, ShellLine& line) {
@@ -325,6 +336,41 @@ bool Wait(Session& session, ShellLine& line) {
   return true;
 }
 
+// swap A B, copy FROM TO, move FROM TO, insert FILE TO FREE; a trailing
+// --yes answers the question as the command line's option does.
+bool RearrangeCommand(Session& session, ShellLine& line) {
+  std::vector<std::string> w = line.words;
+  const std::string cmd = line.Command();
+  bool yes = false, fixMap = false;
+  w.erase(std::remove_if(w.begin(), w.end(),
+                         [&](const std::string& word) {
+                           const bool flag = word == "--yes" || word == "-y";
+                           const bool map = word == "--fix-program-map";
+                           yes = yes || flag;
+                           fixMap = fixMap || map;
+                           return flag || map;
+                         }),
+          w.end());
+  const auto kind = RearrangeKindOf(cmd);
+  const bool insert = kind == RearrangeKind::kInsert;
+  const size_t wanted = insert ? 4 : 3;
+  RearrangeRequest request;
+  request.kind = *kind;
+  const size_t first = insert ? 2 : 1;
+  if (w.size() != wanted || !ParseInt(w[first], insert ? request.to : request.from) ||
+      !ParseInt(w[first + 1], insert ? request.from : request.to))
+    return Fail(cmd, insert ? "usage: insert FILE.q3p TO FREE [--yes]"
+                            : "usage: " + cmd + (cmd == "swap" ? " A B" : " FROM TO") + " [--yes]");
+  if (insert) request.source = w[1];
+  request.fixProgramMap = fixMap;
+  ConsoleModal& modal = session.Modal();
+  const bool assumed = modal.AssumesYes();
+  if (yes) modal.SetAssumesYes(true);
+  const RearrangeResult r = RearrangePresets(session, request);
+  modal.SetAssumesYes(assumed);
+  return r.Ok();
+}
+
 bool BackupCommand(Session& session, ShellLine& line) {
   return Backup(session, line.words[1]);
 }
@@ -369,7 +415,8 @@ const ShellCommand kShellCommands[] = {
     {"undo", "undo", nullptr, 0, 0, UndoOrRedo},
     {"redo", "redo",
      "take back / make again the last edit of the current preset\n"
-     "(one \"set\", model choice or rename; a new preset starts afresh)",
+     "(one \"set\", model choice or rename; a new preset starts afresh)\n"
+     "or the last swap, copy, move or insert of the pedal's presets",
      0, 0, UndoOrRedo},
     {"compare", "compare",
      "switch between the edited preset and its stored version,\n"
@@ -389,6 +436,20 @@ const ShellCommand kShellCommands[] = {
      UserIRImportCommand},
     {"ir-export", "ir-export N FILE", "user IR N as a WAV file", 2, 2, UserIRExportCommand},
     {"factory-reset", "factory-reset all|presets|settings", "", 1, 1, FactoryResetCommand},
+    {"swap", "swap A B [--yes]", "presets A and B exchange places", 2, 4, RearrangeCommand},
+    {"copy", "copy FROM TO [--yes]", "preset TO gets a copy of preset FROM", 2, 3,
+     RearrangeCommand},
+    {"move", "move FROM TO [--yes]",
+     "preset FROM goes to TO, the presets between shift one place\n"
+     "towards FROM (numbers 00..127, as listed with patch offset 0);\n"
+     "swap, move, insert: --fix-program-map makes the program-change\n"
+     "map follow the moved presets",
+     2, 4, RearrangeCommand},
+    {"insert", "insert FILE TO FREE [--yes]",
+     "the preset of FILE.q3p into TO, the presets from TO shifting\n"
+     "towards FREE, whose preset is given up (FREE = TO replaces it);\n"
+     "each slot is read back, a snapshot comes first, undo puts it back",
+     3, 5, RearrangeCommand},
     {"backup", "backup FILE", nullptr, 1, 1, BackupCommand},
     {"restore", "restore FILE", nullptr, 1, 1, RestoreCommand},
     {"save-preset", "save-preset FILE", nullptr, 1, 1, SavePresetCommand},

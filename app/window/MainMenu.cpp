@@ -42,6 +42,13 @@ GtkWidget* MakeItem(const MenuItemSpec& entry, GtkAccelGroup* accelerators) {
   if (entry.shortcutKey != 0)
     AddShortcut(item, accelerators, entry.shortcutKey, entry.shortcutShift);
   if (entry.secondKey != 0) AddShortcut(item, accelerators, entry.secondKey, false);
+  if (entry.accelerator != nullptr) {
+    guint key = 0;
+    GdkModifierType mods{};
+    gtk_accelerator_parse(entry.accelerator, &key, &mods);
+    if (key != 0)
+      gtk_widget_add_accelerator(item, "activate", accelerators, key, mods, GTK_ACCEL_VISIBLE);
+  }
   return item;
 }
 

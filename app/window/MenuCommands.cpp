@@ -1,10 +1,15 @@
 #include "app/window/MenuCommands.h"
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "app/window/MainWindow.h"
+#include "app/window/PresetSlotDialog.h"
 #include "app/window/SnapshotsDialog.h"
+#include "editor/DisplayText.h"
+#include "protocol/codec/ParamIds.h"
 
 namespace zorel::window {
 
@@ -45,9 +50,79 @@ void OpenUserIRs(MainWindow& window, const MenuItemSpec&) {
   window.UserIRs().Open(window.Window());
 }
 
+// Copy Preset To... / Swap With... / Move To...: the selected row's preset,
+// the target from a small dialog; the dialog is the question, and the
+// operation is one undo step with a snapshot before it.
+template <RearrangeKind Kind> void RearrangeSelected(MainWindow& window, const MenuItemSpec&) {
+  ZorelControl& editor = window.Host().Editor();
+  int from = 0, offset = 0;
+  {
+    std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
+    from = editor.SelectedPresetSlot();
+    offset = editor.ParamAt(kParamPatchOffset)->Int();
+  }
+  const std::string shown = TwoDigits(from + offset);
+  const char* title = Kind == RearrangeKind::kCopy   ? "Copy Preset To"
+                      : Kind == RearrangeKind::kSwap ? "Swap With"
+                                                     : "Move To";
+  const std::string text =
+      Kind == RearrangeKind::kCopy
+          ? "Copy preset " + shown + " into preset (what it holds is replaced):"
+      : Kind == RearrangeKind::kSwap
+          ? "Swap preset " + shown + " with preset:"
+          : "Move preset " + shown + " to preset (the presets between shift one place):";
+  const int initial =
+      Kind == RearrangeKind::kMove || Kind == RearrangeKind::kCopy ? std::min(from + 1, 127) : from;
+  // A copy moves no preset: the map has nothing to follow.
+  bool fixMap = false;
+  const std::optional<int> to = AskPresetSlot(window.Window(), title, text, initial, offset,
+                                              Kind == RearrangeKind::kCopy ? nullptr : &fixMap);
+  if (!to) return;
+  std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
+  RearrangeRequest request;
+  request.kind = Kind;
+  request.from = from;
+  request.to = *to;
+  request.fixProgramMap = fixMap;
+  editor.Rearrange(request, false);
+}
+
+template <int Delta> void MoveSelected(MainWindow& window, const MenuItemSpec&) {
+  ZorelControl& editor = window.Host().Editor();
+  std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
+  editor.MoveSelectedPreset(Delta);
+}
+
+// Insert Preset File...: the file's preset into the selected row; the rows
+// from there shift one place towards the row the user gives up.
+void InsertPresetFile(MainWindow& window, const MenuItemSpec&) {
+  ZorelControl& editor = window.Host().Editor();
+  int at = 0, offset = 0;
+  {
+    std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
+    at = editor.SelectedPresetSlot();
+    offset = editor.ParamAt(kParamPatchOffset)->Int();
+  }
+  const std::optional<int> free = AskPresetSlot(
+      window.Window(), "Insert Preset File",
+      "Insert a preset file at preset " + TwoDigits(at + offset) +
+          ". The presets from there shift one place towards the preset given up (the same number "
+          "replaces it). Preset given up:",
+      at, offset);
+  if (!free) return;
+  std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
+  editor.InsertPresetFile("", at, *free, true);
+}
+
 constexpr MenuItemSpec Item(int command, const char* menu, const char* text, MenuHandler handler,
                             char shortcutKey = 0, bool shortcutShift = false, char secondKey = 0) {
   return {command, menu, text, shortcutKey, shortcutShift, secondKey, 0, handler};
+}
+
+// A row whose shortcut is a key that is no character.
+constexpr MenuItemSpec Keyed(int command, const char* menu, const char* text, MenuHandler handler,
+                             const char* accelerator) {
+  return {command, menu, text, 0, false, 0, 0, handler, accelerator};
 }
 
 // A File-menu command that the editor carries out under its own number.
@@ -83,6 +158,13 @@ constexpr MenuItemSpec kRows[] = {
     Separator(kEdit),
     Item(kCmdCompare, kEdit, "&Compare with Stored Preset",
          &OnEditor<&ZorelControl::ToggleCompare>),
+    Separator(kEdit),
+    Item(kCmdCopyPresetTo, kEdit, "Copy Preset &To...", &RearrangeSelected<RearrangeKind::kCopy>),
+    Item(kCmdSwapPresetWith, kEdit, "&Swap With...", &RearrangeSelected<RearrangeKind::kSwap>),
+    Item(kCmdMovePresetTo, kEdit, "&Move To...", &RearrangeSelected<RearrangeKind::kMove>),
+    Keyed(kCmdMovePresetUp, kEdit, "Move Preset U&p", &MoveSelected<-1>, "<Primary>Up"),
+    Keyed(kCmdMovePresetDown, kEdit, "Move Preset Do&wn", &MoveSelected<1>, "<Primary>Down"),
+    Item(kCmdInsertPresetFile, kEdit, "&Insert Preset File...", &InsertPresetFile),
 
     // No shortcut: Ctrl+comma and the Edit menu's keys stay the only ones taken.
     Item(kCmdMidiMonitor, kTools, "MIDI &Monitor...", &OpenMonitor),

@@ -26,7 +26,15 @@ enum MenuCommand {
   kCmdRedo = 40102,
   kCmdCompare = 40103,
   kCmdMidiMonitor = 40104,
-  kCmdUserIRs = 40120,
+  // Rearranging the pedal's presets (Edit menu), acting on the selected row.
+  kCmdCopyPresetTo = 40120,
+  kCmdSwapPresetWith = 40121,
+  kCmdMovePresetTo = 40122,
+  kCmdMovePresetUp = 40123,
+  kCmdMovePresetDown = 40124,
+  kCmdInsertPresetFile = 40125,
+  // Tools > User IRs...
+  kCmdUserIRs = 40130,
 };
 
 struct MenuItemSpec;
@@ -42,6 +50,8 @@ using MenuHandler = void (*)(MainWindow& window, const MenuItemSpec& item);
 // shortcut is Ctrl (with Shift when `shortcutShift`) plus `shortcutKey` (0
 // for none), and Ctrl plus `secondKey` a second one. `editorCommand` is the
 // editor's own number for the commands it carries out, 0 for the others.
+// `accelerator` is a shortcut of a key that is no character, in GTK's
+// notation ("<Primary>Up"), or null.
 struct MenuItemSpec {
   int command = 0;
   const char* menu = nullptr;
@@ -51,6 +61,7 @@ struct MenuItemSpec {
   char secondKey = 0;
   int editorCommand = 0;
   MenuHandler handler = nullptr;
+  const char* accelerator = nullptr;
 };
 
 struct MenuSpec {

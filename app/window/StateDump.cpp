@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "controls/SpecialControls.h"
 #include "controls/TextControls.h"
 
 namespace zorel::window {
@@ -112,6 +113,16 @@ std::string DumpState(MainWindow& window) {
   g_list_free(toplevels);
   if (g != nullptr) {
     for (int i = 0; i < g->ControlCount(); ++i) DumpControl(out, *g, i, *g->GetControl(i));
+    // A menu open on the surface (a parameter's values, the drop menu of a
+    // preset row), item by item with the surface rectangle of each.
+    if (const igraphics::IPopupMenuControl* popup = g->PopupMenuControl();
+        popup != nullptr && popup->IsOpen()) {
+      for (int i = 0; i < popup->Menu().NItems(); ++i) {
+        const igraphics::Rect r = popup->ItemBounds(i);
+        out += "popup-item " + Quoted(popup->Menu().GetItem(i).text);
+        Line(out, " bounds %.1f %.1f %.1f %.1f\n", r.L, r.T, r.R, r.B);
+      }
+    }
   }
   return out;
 }

@@ -62,6 +62,15 @@ int Run(const Invocation& inv) {
     ok = ExportUserIR(session, inv.args[0], inv.args[1]);
   } else if (inv.command == "shell") {
     ok = RunShell(session);
+  } else if (const auto kind = RearrangeKindOf(inv.command)) {
+    zorel::RearrangeRequest request;
+    request.kind = *kind;
+    request.from = inv.from;
+    request.to = inv.to;
+    request.fixProgramMap = inv.fixProgramMap;
+    const int status = RearrangeExitStatus(RearrangePresets(session, request));
+    session.Finish();
+    return status;
   }
   session.Finish();
   return ok ? kExitOk : kExitFailed;

@@ -558,6 +558,52 @@ wait_for 5 "the write of the renamed preset" pedal_got "WritePreset"
 wait_for 5 "the snapshot of the renamed program" snapshot_of "rename-preset-*"
 shot stored-note
 echo "rename: asked about \"é\", stored as \"Caf? Noir\" after a snapshot, and said so"
+step preset-drag
+# A preset row dragged onto another offers Move here, Swap, Copy here and
+# Cancel; Move here moves it, after a snapshot of the slots it rewrites,
+# and every slot is written and read back.
+focus_main
+row_point() { # row_point NN: the screen point of the preset row " NN " shown
+  state | awk -v n=" $1 " -v s="$(field surface scale)" -v ox="$(field surface x)" \
+    -v oy="$(field surface y)" '$1 == "control" && index($0, "text \"" n) && / hidden 0 / {
+      for (i = 1; i < NF; i++) if ($i == "bounds") { printf "%d %d", ox + 130 * s, oy + ($(i+2) + $(i+4)) / 2 * s; exit } }'
+}
+popup_point() { # popup_point TEXT: the screen point of the open menu's item TEXT
+  state | awk -v t="\"$1\"" -v s="$(field surface scale)" -v ox="$(field surface x)" \
+    -v oy="$(field surface y)" '$1 == "popup-item" && index($0, "popup-item " t " ") == 1 {
+      for (i = 1; i < NF; i++) if ($i == "bounds") { printf "%d %d", ox + ($(i+1) + $(i+3)) / 2 * s, oy + ($(i+2) + $(i+4)) / 2 * s; exit } }'
+}
+menu_open() { state | grep -q '^popup-item "Move here"'; }
+top_row=$(state | grep -E '^control .* hidden 0 .* text " [0-9]{2,3} ' |
+  sed -n 's/.* text " \([0-9][0-9]*\) .*/\1/p' | sort -n | head -n 1)
+[ -n "$top_row" ] || fail "no preset row on the surface"
+from=$(printf '%02d' $((10#$top_row + 1)))
+to=$(printf '%02d' $((10#$top_row + 4)))
+p_from=$(row_point "$from")
+p_to=$(row_point "$to")
+[ -n "$p_from" ] && [ -n "$p_to" ] || fail "preset rows $from and $to are not on the surface"
+writes_before=$(grep -ac "WritePreset" "$work/pedal-log.txt" || true)
+# shellcheck disable=SC2086
+xdotool mousemove $p_from mousedown 1
+read -r fx fy <<<"$p_from"
+read -r tx ty <<<"$p_to"
+for i in 1 2 3 4 5 6; do
+  xdotool mousemove "$fx" $((fy + (ty - fy) * i / 6))
+  sleep 0.1
+done
+xdotool mouseup 1
+wait_for 5 "the drop menu" menu_open
+shot preset-drag-menu
+p_move=$(popup_point "Move here")
+[ -n "$p_move" ] || fail "no item Move here in the drop menu"
+# shellcheck disable=SC2086
+xdotool mousemove $p_move click 1
+wait_for 10 "the snapshot of the move" snapshot_of "move-$from-$to"
+moved() { [ "$(grep -ac "WritePreset" "$work/pedal-log.txt" || true)" -ge $((writes_before + 4)) ]; }
+wait_for 10 "the four writes of the move" moved
+wait_for 10 "the note on the move" note_says "Move of preset $from to $to: 4 presets written and verified"
+echo "preset-drag: row $from dropped on $to and moved"
+
 step pedal-gone
 # The pedal leaves: the window says so at once and sends nothing; it comes
 # back on the same ports and the window connects by itself.

@@ -77,9 +77,35 @@ TEST(MenuCommands, ShortcutsOfTheSpecifiedAndTheEditMenu) {
   EXPECT_EQ(shortcuts, expected);
   const MenuSpec& edit = MainMenuSpec()[2];
   EXPECT_STREQ(edit.title, "&Edit");
-  ASSERT_EQ(edit.items.size(), 4u);
+  ASSERT_EQ(edit.items.size(), 11u);
   EXPECT_EQ(edit.items[3].command, kCmdCompare);
   for (const MenuItemSpec& item : edit.items) EXPECT_EQ(EditorMenuCommand(item.command), 0);
+  // The keys that are no characters: Ctrl+Up / Ctrl+Down move the selected
+  // preset, and no other row has one.
+  std::vector<std::pair<int, std::string>> keyed;
+  for (const MenuItemSpec& row : MainMenuRows())
+    if (row.accelerator != nullptr) keyed.emplace_back(row.command, row.accelerator);
+  const std::vector<std::pair<int, std::string>> keys = {{kCmdMovePresetUp, "<Primary>Up"},
+                                                         {kCmdMovePresetDown, "<Primary>Down"}};
+  EXPECT_EQ(keyed, keys);
+}
+
+// The rearranging rows act on the selected preset row, after Compare.
+TEST(MenuCommands, EditMenuRearrangesThePresets) {
+  const MenuSpec& edit = MainMenuSpec()[2];
+  std::vector<std::pair<std::string, int>> rows;
+  for (size_t i = 4; i < edit.items.size(); ++i)
+    rows.emplace_back(edit.items[i].text ? edit.items[i].text : "-", edit.items[i].command);
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"-", 0},
+      {"Copy Preset &To...", kCmdCopyPresetTo},
+      {"&Swap With...", kCmdSwapPresetWith},
+      {"&Move To...", kCmdMovePresetTo},
+      {"Move Preset U&p", kCmdMovePresetUp},
+      {"Move Preset Do&wn", kCmdMovePresetDown},
+      {"&Insert Preset File...", kCmdInsertPresetFile},
+  };
+  EXPECT_EQ(rows, expected);
 }
 
 TEST(MenuCommands, FileCommandsRouteToTheEditor) {
@@ -109,9 +135,11 @@ TEST(MenuCommands, EveryCommandOnceAndEachMenuOneBlock) {
     EXPECT_EQ(FindMenuItem(row.command), &row);
   }
   const std::multiset<int> expected = {
-      kCmdAbout,          kCmdMidiSettings, kCmdQuit,      kCmdReadManual,  kCmdFirmwareUpdate,
-      kCmdGlobalSettings, kCmdClearCache,   kCmdImportAll, kCmdExportAll,   kCmdSnapshots,
-      kCmdUndo,           kCmdRedo,         kCmdCompare,   kCmdMidiMonitor, kCmdUserIRs};
+      kCmdAbout,          kCmdMidiSettings,   kCmdQuit,           kCmdReadManual,
+      kCmdFirmwareUpdate, kCmdGlobalSettings, kCmdClearCache,     kCmdImportAll,
+      kCmdExportAll,      kCmdSnapshots,      kCmdUndo,           kCmdRedo,
+      kCmdCompare,        kCmdMidiMonitor,    kCmdCopyPresetTo,   kCmdSwapPresetWith,
+      kCmdMovePresetTo,   kCmdMovePresetUp,   kCmdMovePresetDown, kCmdInsertPresetFile, kCmdUserIRs};
   EXPECT_EQ(commands, expected);
   EXPECT_EQ(FindMenuItem(0), nullptr);
   EXPECT_EQ(FindMenuItem(40032), nullptr);

@@ -1,0 +1,229 @@
+// zorelctl swap / copy / move: the command line, and the commands on the
+// real editor core and host with the MIDI ports wired to the in-process
+// virtual pedal, in real time as zorelctl runs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "AppHostTestSupport.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/Commands.h"
+#include "app/cli/Session.h"
+#include "protocol/codec/Frame.h"
+#include "sim/VirtualPedal.h"
+
+using namespace zorel;
+using namespace zorel::cli;
+using namespace zorel::test;
+using zorel::sim::VirtualPedal;
+
+namespace {
+
+std::optional<Invocation> Parse(std::vector<std::string> args, std::string* errorOut = nullptr) {
+  std::string error;
+  auto inv = ParseCommandLine(args, error);
+  if (errorOut) *errorOut = error;
+  return inv;
+}
+
+TEST(RearrangeCommandLine, TwoPresetNumbersAreRead) {
+  auto inv = Parse({"move", "40", "03", "--yes"});
+  ASSERT_TRUE(inv);
+  EXPECT_EQ(inv->command, "move");
+  EXPECT_EQ(inv->from, 40);
+  EXPECT_EQ(inv->to, 3);
+  EXPECT_TRUE(inv->yes);
+  inv = Parse({"swap", "0", "127"});
+  ASSERT_TRUE(inv);
+  EXPECT_FALSE(inv->yes);
+  EXPECT_EQ(RearrangeKindOf(inv->command), RearrangeKind::kSwap);
+  // Out of range is the editor's to refuse, with its message.
+  EXPECT_TRUE(Parse({"copy", "5", "200"}));
+  for (const auto& args : std::vector<std::vector<std::string>>{{"swap"},
+                                                                {"swap", "3"},
+                                                                {"copy", "a", "b"},
+                                                                {"move", "1", "2", "3"},
+                                                                {"move", "1x", "2"}}) {
+    std::string error;
+    EXPECT_FALSE(Parse(args, &error)) << ::testing::PrintToString(args);
+    EXPECT_EQ(error, args[0] + " needs two preset numbers (00..127)");
+  }
+}
+
+TEST(RearrangeCommandLine, TheProgramMapOptionGoesWithSwapAndMove) {
+  auto inv = Parse({"move", "4", "9", "--fix-program-map"});
+  ASSERT_TRUE(inv);
+  EXPECT_TRUE(inv->fixProgramMap);
+  EXPECT_FALSE(Parse({"swap", "4", "9"})->fixProgramMap);
+  std::string error;
+  EXPECT_FALSE(Parse({"copy", "4", "9", "--fix-program-map"}, &error));
+  EXPECT_EQ(error, "--fix-program-map goes with swap or move");
+}
+
+TEST(RearrangeCommandLine, ExitStatusFollowsTheResult) {
+  EXPECT_EQ(RearrangeExitStatus({RearrangeStatus::kSucceeded, ""}), kExitOk);
+  EXPECT_EQ(RearrangeExitStatus({RearrangeStatus::kRefused, ""}), kExitFailed);
+  EXPECT_EQ(RearrangeExitStatus({RearrangeStatus::kCancelled, ""}), kExitFailed);
+  EXPECT_EQ(RearrangeExitStatus({RearrangeStatus::kFailed, ""}), kExitFailed);
+  EXPECT_EQ(RearrangeExitStatus({RearrangeStatus::kDiffers, ""}), kExitDiffers);
+}
+
+// The pedal at the far end of the ports; its answers come back at once.
+struct Wire {
+  Wire() {
+    world.inPorts = {"Pedal Out"};
+    world.outPorts = {"Pedal In"};
+  }
+  void Carry(std::span<const uint8_t> message) {
+    if (message.size() > 5 && message[5] == kCmdWritePreset) ++writes;
+    for (const Bytes& reply : pedal.Exchange(message)) world.Deliver(reply);
+  }
+  FakeMidiWorld world;
+  VirtualPedal pedal;
+  int writes = 0;
+};
+
+class WireOut final : public FakePorts<IMidiOutPort> {
+public:
+  explicit WireOut(Wire& wire)
+      : FakePorts(wire.world, wire.world.outPorts, wire.world.openOut), mWire(wire) {}
+  bool Send(const uint8_t* data, size_t size) override {
+    mWire.Carry(std::span(data, size));
+    return true;
+  }
+
+private:
+  Wire& mWire;
+};
+
+class RearrangeCommand : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorelctl-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    out = std::tmpfile();
+  }
+  void TearDown() override {
+    session.reset();
+    std::fclose(out);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  Session& Open(bool yes) {
+    wire = std::make_unique<Wire>();
+    for (auto& p : wire->pedal.Model().MutableState().presets) {
+      p[PayloadParamOffset(kParamUserIR7Mode)] = 0;
+      p[PayloadParamOffset(kParamUserIR8Mode)] = 0;
+    }
+    for (int k = 0; k < kPresetSlotCount; ++k)
+      wire->pedal.Model().MutableState().presets[static_cast<size_t>(k)][2] =
+          static_cast<uint8_t>('A' + k % 26);
+    Invocation inv;
+    inv.inPort = "Pedal Out";
+    inv.outPort = "Pedal In";
+    inv.timeoutSeconds = 10;
+    inv.yes = yes;
+    modal = std::make_unique<ConsoleModal>(out, yes);
+    AppHost::Options backends;
+    backends.midi = [this](const std::string&, const std::string&) {
+      MidiObjects objects;
+      objects.in = std::make_unique<FakeMidiIn>(wire->world);
+      objects.out = std::make_unique<WireOut>(*wire);
+      objects.apiName = "Fake";
+      return objects;
+    };
+    backends.audio = FakeAudioFactory(audio);
+    backends.libraryRoot = root;
+    session = std::make_unique<Session>(inv, *modal, std::move(backends));
+    EXPECT_TRUE(session->Start());
+    EXPECT_TRUE(session->Connect()) << session->WaitFailure();
+    before = wire->pedal.State().presets;
+    wire->writes = 0;
+    return *session;
+  }
+  std::string Printed() {
+    std::fflush(out);
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+  RearrangeResult Run(RearrangeKind kind, int from, int to) {
+    RearrangeRequest r;
+    r.kind = kind;
+    r.from = from;
+    r.to = to;
+    return RearrangePresets(*session, r);
+  }
+
+  std::string root;
+  FILE* out = nullptr;
+  FakeAudioWorld audio;
+  std::unique_ptr<Wire> wire;
+  std::unique_ptr<ConsoleModal> modal;
+  std::unique_ptr<Session> session;
+  std::array<PresetPayload, kPresetSlotCount> before{};
+};
+
+TEST_F(RearrangeCommand, SwapWithYesSwapsAndExitsZero) {
+  Open(true);
+  const RearrangeResult r = Run(RearrangeKind::kSwap, 3, 40);
+  EXPECT_EQ(RearrangeExitStatus(r), kExitOk) << r.text;
+  EXPECT_EQ(wire->pedal.State().presets[3], before[40]);
+  EXPECT_EQ(wire->pedal.State().presets[40], before[3]);
+  EXPECT_EQ(wire->writes, 2);
+  const std::string printed = Printed();
+  EXPECT_NE(printed.find("Snapshot written: "), std::string::npos) << printed;
+  EXPECT_NE(printed.find("(confirmed by --yes)"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Swap of presets 03 and 40: 2 presets written and verified."),
+            std::string::npos)
+      << printed;
+}
+
+TEST_F(RearrangeCommand, MoveOverTenSlotsWritesThemAll) {
+  Open(true);
+  const RearrangeResult r = Run(RearrangeKind::kMove, 10, 19);
+  EXPECT_EQ(RearrangeExitStatus(r), kExitOk) << r.text;
+  EXPECT_EQ(wire->writes, 10);
+  EXPECT_EQ(wire->pedal.State().presets[19], before[10]);
+  EXPECT_EQ(wire->pedal.State().presets[10], before[11]);
+}
+
+TEST_F(RearrangeCommand, WithoutYesItAsksAndChangesNothing) {
+  Open(false);
+  const RearrangeResult r = Run(RearrangeKind::kCopy, 1, 2);
+  EXPECT_EQ(r.status, RearrangeStatus::kCancelled);
+  EXPECT_EQ(RearrangeExitStatus(r), kExitFailed);
+  EXPECT_EQ(wire->writes, 0);
+  EXPECT_EQ(wire->pedal.State().presets, before);
+  const std::string printed = Printed();
+  EXPECT_NE(printed.find("Preset 02 will be overwritten with a copy of preset 01."),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("Not confirmed: nothing was changed."), std::string::npos) << printed;
+}
+
+TEST_F(RearrangeCommand, ASlotOutsideTheRangeIsRefusedAndNothingIsSent) {
+  Open(true);
+  const RearrangeResult r = Run(RearrangeKind::kMove, 5, 128);
+  EXPECT_EQ(r.status, RearrangeStatus::kRefused);
+  EXPECT_EQ(RearrangeExitStatus(r), kExitFailed);
+  EXPECT_EQ(wire->writes, 0);
+  EXPECT_NE(Printed().find("There is no preset 128: the pedal's presets are 00..127."),
+            std::string::npos);
+}
+
+TEST_F(RearrangeCommand, APedalThatStoresSomethingElseExitsThree) {
+  Open(true);
+  sim::Misbehaviour bad;
+  bad.corruptReceivedShare = 1.0;
+  wire->pedal.SetMisbehaviour(bad);
+  const RearrangeResult r = Run(RearrangeKind::kSwap, 8, 9);
+  EXPECT_EQ(r.status, RearrangeStatus::kDiffers);
+  EXPECT_EQ(RearrangeExitStatus(r), kExitDiffers);
+  EXPECT_NE(r.text.find("Level sent"), std::string::npos) << r.text;
+}
+
+} // namespace
