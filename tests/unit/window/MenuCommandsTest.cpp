@@ -139,7 +139,8 @@ TEST(MenuCommands, EveryCommandOnceAndEachMenuOneBlock) {
       kCmdFirmwareUpdate, kCmdGlobalSettings, kCmdClearCache,     kCmdImportAll,
       kCmdExportAll,      kCmdSnapshots,      kCmdUndo,           kCmdRedo,
       kCmdCompare,        kCmdMidiMonitor,    kCmdCopyPresetTo,   kCmdSwapPresetWith,
-      kCmdMovePresetTo,   kCmdMovePresetUp,   kCmdMovePresetDown, kCmdInsertPresetFile, kCmdUserIRs};
+      kCmdMovePresetTo,   kCmdMovePresetUp,   kCmdMovePresetDown, kCmdInsertPresetFile,
+      kCmdUserIRs};
   EXPECT_EQ(commands, expected);
   EXPECT_EQ(FindMenuItem(0), nullptr);
   EXPECT_EQ(FindMenuItem(40032), nullptr);
