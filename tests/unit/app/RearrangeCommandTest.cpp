@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "AppHostTestSupport.h"
+#include "PedalWire.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/Commands.h"
 #include "app/cli/Session.h"
@@ -69,34 +70,6 @@ TEST(RearrangeCommandLine, ExitStatusFollowsTheResult) {
   EXPECT_EQ(RearrangeExitStatus({RearrangeStatus::kDiffers, ""}), kExitDiffers);
 }
 
-// The pedal at the far end of the ports; its answers come back at once.
-struct Wire {
-  Wire() {
-    world.inPorts = {"Pedal Out"};
-    world.outPorts = {"Pedal In"};
-  }
-  void Carry(std::span<const uint8_t> message) {
-    if (message.size() > 5 && message[5] == kCmdWritePreset) ++writes;
-    for (const Bytes& reply : pedal.Exchange(message)) world.Deliver(reply);
-  }
-  FakeMidiWorld world;
-  VirtualPedal pedal;
-  int writes = 0;
-};
-
-class WireOut final : public FakePorts<IMidiOutPort> {
-public:
-  explicit WireOut(Wire& wire)
-      : FakePorts(wire.world, wire.world.outPorts, wire.world.openOut), mWire(wire) {}
-  bool Send(const uint8_t* data, size_t size) override {
-    mWire.Carry(std::span(data, size));
-    return true;
-  }
-
-private:
-  Wire& mWire;
-};
-
 class RearrangeCommand : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -112,7 +85,7 @@ protected:
     std::filesystem::remove_all(root, ignored);
   }
   Session& Open(bool yes) {
-    wire = std::make_unique<Wire>();
+    wire = std::make_unique<PedalWire>();
     for (auto& p : wire->pedal.Model().MutableState().presets) {
       p[PayloadParamOffset(kParamUserIR7Mode)] = 0;
       p[PayloadParamOffset(kParamUserIR8Mode)] = 0;
@@ -161,7 +134,7 @@ protected:
   std::string root;
   FILE* out = nullptr;
   FakeAudioWorld audio;
-  std::unique_ptr<Wire> wire;
+  std::unique_ptr<PedalWire> wire;
   std::unique_ptr<ConsoleModal> modal;
   std::unique_ptr<Session> session;
   std::array<PresetPayload, kPresetSlotCount> before{};

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "AppHostTestSupport.h"
+#include "PedalWire.h"
 #include "app/cli/Commands.h"
 #include "app/cli/Session.h"
 #include "library/LibraryPaths.h"
@@ -20,40 +21,6 @@ using namespace zorel::test;
 using zorel::sim::VirtualPedal;
 
 namespace {
-
-// The pedal at the far end of the ports: every message sent reaches it, its
-// answers come back at once. A deaf wire carries nothing more.
-struct PedalWire {
-  explicit PedalWire(sim::PedalConfig config = {}) : pedal(config) {
-    world.inPorts = {"Pedal Out"};
-    world.outPorts = {"Pedal In"};
-  }
-  void Carry(std::span<const uint8_t> message) {
-    if (deaf) return;
-    if (deafAfter &&
-        std::equal(message.begin(), message.end(), deafAfter->begin(), deafAfter->end()))
-      deaf = true;
-    for (const Bytes& reply : pedal.Exchange(message)) world.Deliver(reply);
-  }
-
-  FakeMidiWorld world;
-  VirtualPedal pedal;
-  bool deaf = false;
-  std::optional<Bytes> deafAfter; // the last message the pedal hears
-};
-
-class WireOut final : public FakePorts<IMidiOutPort> {
-public:
-  explicit WireOut(PedalWire& wire)
-      : FakePorts(wire.world, wire.world.outPorts, wire.world.openOut), mWire(wire) {}
-  bool Send(const uint8_t* data, size_t size) override {
-    mWire.Carry(std::span(data, size));
-    return true;
-  }
-
-private:
-  PedalWire& mWire;
-};
 
 class SessionOnPedal : public ::testing::Test {
 protected:
