@@ -610,10 +610,19 @@ step pedal-gone
 kill "$pedal_pid"
 wait "$pedal_pid" 2>/dev/null || true
 pedal_pid=""
-gone_shown() { state | grep -q '^control .* tag 152 .* text "The pedal is gone."' &&
-  state | grep -q '^editor connected 0'; }
-wait_for 10 "the window to show the pedal gone" gone_shown
-wait_for 5 "the note on the ports that left" note_says "The pedal is gone: its MIDI input"
+# One look at the window for all three: the note beside the device lines
+# shows for 8 s only, and each look starts a program (slow under the
+# sanitizers on a busy machine), so two waits one after the other could let
+# the note go between them. Which of its ports JACK drops first is not
+# fixed, so the note may name either first.
+gone_shown() {
+  local now
+  now=$(state)
+  grep -q '^control .* tag 152 .* text "The pedal is gone."' <<<"$now" &&
+    grep -q '^editor connected 0' <<<"$now" &&
+    grep -q '^control .* tag 154 .* text "The pedal is gone: its MIDI \(input\|output\)' <<<"$now"
+}
+wait_for 10 "the window to show the pedal gone, with the note on the ports that left" gone_shown
 shot pedal-gone
 "$pedal" --api jack --name ZorelGui --log "$work/pedal-log.txt" >"$work/pedal2.txt" 2>&1 &
 pedal_pid=$!
