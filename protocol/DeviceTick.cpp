@@ -1,5 +1,6 @@
 #include "protocol/DeviceTick.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "library/ModalServices.h"
@@ -255,7 +256,10 @@ void DeviceTick::StepImport() {
     return;
   }
   mSender.SendRaw(*restored);
-  const double p = static_cast<double>(s.mImportIndex + 1) / s.mImportCount;
+  // A count of zero (a fuzzed or emptied transfer) must not divide into inf.
+  const double p = s.mImportCount > 0
+                       ? std::min(1.0, static_cast<double>(s.mImportIndex + 1) / s.mImportCount)
+                       : 1.0;
   char text[32];
   std::snprintf(text, sizeof text, "%d %%", static_cast<int>(p * 100));
   mEvents.ShowTransferProgress(p, text);
