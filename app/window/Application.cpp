@@ -37,21 +37,29 @@ void ReportFirstFrame() {
   std::fflush(stderr);
 }
 
-int AskRunningInstance(const SingleInstance& instance, bool dumpState) {
+// The state dump of the running window, for tests and scripts.
+int DumpRunningState(const SingleInstance& instance) {
   const std::optional<std::string> reply =
-      instance.Ask(dumpState ? "state" : "present", kAskInstanceMs);
-  if (dumpState) {
-    if (!reply) {
-      std::fprintf(stderr, "zorelcontrol: the running ZorelControl did not answer\n");
-      return 1;
-    }
-    std::fputs(reply->c_str(), stdout);
-    return 0;
+      instance.Ask("state", kAskInstanceMs, /*waitForListener=*/false);
+  if (!reply) {
+    std::fprintf(stderr, "zorelcontrol: ZorelControl is not running\n");
+    return 1;
   }
-  std::fprintf(stderr, reply ? "zorelcontrol: ZorelControl is already running; its window was "
-                               "brought to the front\n"
-                             : "zorelcontrol: ZorelControl is already running\n");
+  std::fputs(reply->c_str(), stdout);
   return 0;
+}
+
+// Another process holds the lock: it is asked to present its window. True
+// when it did; false when it ended meanwhile, so this start may take over.
+bool PresentRunningInstance(const SingleInstance& instance) {
+  const std::optional<std::string> reply = instance.Ask("present", kAskInstanceMs);
+  // An empty reply is a holder that closed without answering: it is ending.
+  if (reply && !reply->empty()) {
+    std::fprintf(stderr, "zorelcontrol: ZorelControl is already running; its window was "
+                         "brought to the front\n");
+    return true;
+  }
+  return false;
 }
 
 int RunWindow(const WindowOptions& options, SingleInstance& instance,
@@ -169,13 +177,17 @@ int RunZorelControl(int argc, char** argv, const SurfaceFactory& factory) {
   if (options->checkDisplay) return gtk_init_check(&argc, &argv) ? 0 : 1;
 
   SingleInstance instance(SingleInstance::DefaultFolder(LibraryCache::DefaultRoot()));
-  const bool first = instance.Acquire(error);
-  if (!error.empty()) std::fprintf(stderr, "zorelcontrol: %s\n", error.c_str());
-  if (!first && error.empty()) return AskRunningInstance(instance, options->dumpState);
-  if (options->dumpState) {
-    std::fprintf(stderr, "zorelcontrol: ZorelControl is not running\n");
-    return 1;
+  if (options->dumpState) return DumpRunningState(instance);
+  bool first = instance.Acquire(error);
+  if (!first && error.empty()) {
+    if (PresentRunningInstance(instance)) return 0;
+    first = instance.Acquire(error); // the one that held it has ended
+    if (!first && error.empty()) {
+      std::fprintf(stderr, "zorelcontrol: ZorelControl is already running\n");
+      return 0;
+    }
   }
+  if (!error.empty()) std::fprintf(stderr, "zorelcontrol: %s\n", error.c_str());
   // (A lock that could not be taken at all does not keep the window away.)
 
   // The surface is drawn with cairo into the window's buffer; OpenGL is never

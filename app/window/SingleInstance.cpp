@@ -174,7 +174,8 @@ void SingleInstance::CloseClient(Client* client) {
   delete client;
 }
 
-std::optional<std::string> SingleInstance::Ask(const std::string& request, int waitMs) const {
+std::optional<std::string> SingleInstance::Ask(const std::string& request, int waitMs,
+                                               bool waitForListener) const {
   sockaddr_un address{};
   if (!FillAddress(mSocketPath, address)) return std::nullopt;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -207,7 +208,7 @@ std::optional<std::string> SingleInstance::Ask(const std::string& request, int w
     }
     ::close(fd);
     // The running instance may not be listening yet.
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    if (!waitForListener || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }

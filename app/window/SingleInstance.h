@@ -39,8 +39,12 @@ public:
 
   // Sends `request` to the running instance and returns its reply, trying
   // for up to `waitMs` while that instance is still starting; nullopt when
-  // none answered.
-  std::optional<std::string> Ask(const std::string& request, int waitMs) const;
+  // none answered. With `waitForListener` false, a socket nobody listens on
+  // is an answer at once: none runs. That is how a mere query (the state
+  // dump) asks, since it must never take the lock: a query holding it for
+  // an instant would turn away the window starting in that instant.
+  std::optional<std::string> Ask(const std::string& request, int waitMs,
+                                 bool waitForListener = true) const;
 
   const std::string& LockPath() const { return mLockPath; }
   const std::string& SocketPath() const { return mSocketPath; }

@@ -72,6 +72,22 @@ TEST_F(SingleInstanceTest, AskingWhenNoneRunsGivesUp) {
   EXPECT_EQ(lone.Ask("present", 100), std::nullopt);
 }
 
+// A query (the state dump) never takes the lock, so a window starting in the
+// same instant is not turned away; it is answered once the window listens.
+TEST_F(SingleInstanceTest, AQueryTakesNoLockAndReachesTheWindowOnceItListens) {
+  SingleInstance query(folder);
+  EXPECT_EQ(query.Ask("state", 3000, /*waitForListener=*/false), std::nullopt);
+  SingleInstance window(folder);
+  std::string error;
+  ASSERT_TRUE(window.Acquire(error)) << error;
+  window.Serve([](const std::string& request) { return request + " shown\n"; });
+  auto reply = std::async(std::launch::async,
+                          [&] { return query.Ask("state", 3000, /*waitForListener=*/false); });
+  while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(reply.get(), "state shown\n");
+}
+
 TEST_F(SingleInstanceTest, AnOverlongOrEndlessRequestIsDropped) {
   SingleInstance first(folder);
   std::string error;
