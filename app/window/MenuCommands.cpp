@@ -150,9 +150,6 @@ constexpr MenuItemSpec kRows[] = {
     Separator(kFile),
     Item(kCmdSnapshots, kFile, "&Snapshots...", &OpenSnapshots),
 
-    Item(kCmdAbout, kHelp, "&About", &OnWindow<&MainWindow::ShowAbout>),
-    Item(kCmdReadManual, kHelp, "&Read Manual", &OnWindow<&MainWindow::ReadManual>),
-
     Item(kCmdUndo, kEdit, "&Undo", &OnEditor<&ZorelControl::Undo>, 'z'),
     Item(kCmdRedo, kEdit, "&Redo", &OnEditor<&ZorelControl::Redo>, 'z', true, 'y'),
     Separator(kEdit),
@@ -169,6 +166,10 @@ constexpr MenuItemSpec kRows[] = {
     // No shortcut: Ctrl+comma and the Edit menu's keys stay the only ones taken.
     Item(kCmdMidiMonitor, kTools, "MIDI &Monitor...", &OpenMonitor),
     Item(kCmdUserIRs, kTools, "&User IRs...", &OpenUserIRs),
+
+    // Help stands last, where every desktop puts it.
+    Item(kCmdAbout, kHelp, "&About", &OnWindow<&MainWindow::ShowAbout>),
+    Item(kCmdReadManual, kHelp, "&Read Manual", &OnWindow<&MainWindow::ReadManual>),
 };
 
 } // namespace

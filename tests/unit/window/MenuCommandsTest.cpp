@@ -20,11 +20,14 @@ TEST(MenuCommands, MnemonicsInGtkForm) {
   EXPECT_EQ(MnemonicText("trailing&"), "trailing_");
 }
 
-TEST(MenuCommands, FileAndHelpWithTheirItemsInOrderThenTheWindowsOwn) {
+// Desktop order: File, Edit, Tools, Help, each with its items in order.
+TEST(MenuCommands, FileEditToolsHelpWithTheirItemsInOrder) {
   const auto menus = MainMenuSpec();
   ASSERT_EQ(menus.size(), 4u);
   EXPECT_STREQ(menus[0].title, "&File");
-  EXPECT_STREQ(menus[1].title, "&Help");
+  EXPECT_STREQ(menus[1].title, "&Edit");
+  EXPECT_STREQ(menus[2].title, "&Tools");
+  EXPECT_STREQ(menus[3].title, "&Help");
   std::vector<std::pair<std::string, int>> file;
   for (const MenuItemSpec& item : menus[0].items)
     file.emplace_back(item.text ? item.text : "-", item.command);
@@ -43,20 +46,18 @@ TEST(MenuCommands, FileAndHelpWithTheirItemsInOrderThenTheWindowsOwn) {
       {"&Snapshots...", 40100},
   };
   EXPECT_EQ(file, expected);
-  ASSERT_EQ(menus[1].items.size(), 2u);
-  EXPECT_STREQ(menus[1].items[0].text, "&About");
-  EXPECT_EQ(menus[1].items[0].command, 40005);
-  EXPECT_STREQ(menus[1].items[1].text, "&Read Manual");
-  EXPECT_EQ(menus[1].items[1].command, 40008);
-  // Additions come after File and Help, with numbers of their own.
-  EXPECT_STREQ(menus[2].title, "&Edit");
-  EXPECT_STREQ(menus[3].title, "&Tools");
   ASSERT_EQ(menus[3].items.size(), 2u);
-  EXPECT_STREQ(menus[3].items[0].text, "MIDI &Monitor...");
-  EXPECT_EQ(menus[3].items[0].command, kCmdMidiMonitor);
+  EXPECT_STREQ(menus[3].items[0].text, "&About");
+  EXPECT_EQ(menus[3].items[0].command, 40005);
+  EXPECT_STREQ(menus[3].items[1].text, "&Read Manual");
+  EXPECT_EQ(menus[3].items[1].command, 40008);
+  // The window's own menus carry numbers of their own.
+  ASSERT_EQ(menus[2].items.size(), 2u);
+  EXPECT_STREQ(menus[2].items[0].text, "MIDI &Monitor...");
+  EXPECT_EQ(menus[2].items[0].command, kCmdMidiMonitor);
   EXPECT_EQ(EditorMenuCommand(kCmdMidiMonitor), 0);
-  EXPECT_STREQ(menus[3].items[1].text, "&User IRs...");
-  EXPECT_EQ(menus[3].items[1].command, kCmdUserIRs);
+  EXPECT_STREQ(menus[2].items[1].text, "&User IRs...");
+  EXPECT_EQ(menus[2].items[1].command, kCmdUserIRs);
 }
 
 // File and Help keep their one shortcut; the editing comforts come after
@@ -75,7 +76,7 @@ TEST(MenuCommands, ShortcutsOfTheSpecifiedAndTheEditMenu) {
       {kCmdRedo, 'z', true, 'y'},
   };
   EXPECT_EQ(shortcuts, expected);
-  const MenuSpec& edit = MainMenuSpec()[2];
+  const MenuSpec& edit = MainMenuSpec()[1];
   EXPECT_STREQ(edit.title, "&Edit");
   ASSERT_EQ(edit.items.size(), 11u);
   EXPECT_EQ(edit.items[3].command, kCmdCompare);
@@ -92,7 +93,7 @@ TEST(MenuCommands, ShortcutsOfTheSpecifiedAndTheEditMenu) {
 
 // The rearranging rows act on the selected preset row, after Compare.
 TEST(MenuCommands, EditMenuRearrangesThePresets) {
-  const MenuSpec& edit = MainMenuSpec()[2];
+  const MenuSpec& edit = MainMenuSpec()[1];
   std::vector<std::pair<std::string, int>> rows;
   for (size_t i = 4; i < edit.items.size(); ++i)
     rows.emplace_back(edit.items[i].text ? edit.items[i].text : "-", edit.items[i].command);
