@@ -10,6 +10,7 @@
 #include "library/FileReader.h"
 #include "library/ModalServices.h"
 #include "library/Sha256.h"
+#include "protocol/Requests.h"
 #include "protocol/codec/EditorMessages.h"
 #include "protocol/codec/FirmwareImageCheck.h"
 #include "protocol/codec/Frame.h"
@@ -79,6 +80,7 @@ void ZorelControl::PedalGone(const std::string& why) {
     text += "\nThe export stopped; no backup file was written.";
     s.mExportResult.Fail(text);
   }
+  AbandonSingleUploads(text);
   if (s.mImporting)
     text += "\nThe import stopped after " + std::to_string(s.mImportIndex) + " of " +
             std::to_string(s.mImportCount) + " messages; the pedal may hold part of it.";
@@ -90,6 +92,7 @@ void ZorelControl::PedalGone(const std::string& why) {
 }
 
 void ZorelControl::ConnectionLost() {
+  AbandonSingleUploads(kLostPedalMessage);
   ShowNotConnected("Connecting to the device...");
 }
 

@@ -177,20 +177,42 @@ bool ZorelControl::LoadPresetFile() {
   case lib::PresetLoadOutcome::kLoaded:
     break;
   }
+  s.mLoadPresetResult.Start();
   // Nothing reaches the pedal without a connection, so nothing needs a
   // snapshot then; with one, the preset slot and its two user IR slots are
   // kept first.
   if (!s.mConnected) {
     ApplyLoadedPresetFile(load);
+    // Nothing goes to a pedal: no later "stored" may send this preset.
+    s.mIR7Pending = s.mIR8Pending = false;
+    if (s.mLoadPresetResult.Running()) s.mLoadPresetResult.Succeed("");
     return true;
   }
   auto shared = std::make_shared<lib::LoadedPresetFile>(std::move(load));
   if (!GuardOverwrite(Overwrite::kLoadPresetFile, s.mCurrentPresetSlot,
                       [this, shared] { ApplyLoadedPresetFile(*shared); })) {
     s.mTrackEdits = true;
+    s.mLoadPresetResult = {};
     return false;
   }
   return true;
+}
+
+// The pedal refused the user IR going up, or went: a preset file's load
+// ends without storing its preset, and no later "stored" of another upload
+// takes it up again; a WAV import ends failed. (A batch judges its own.)
+void ZorelControl::AbandonSingleUploads(const std::string& why) {
+  SessionState& s = mState;
+  const bool load = s.mLoadPresetResult.Running(), wav = s.mIRImportResult.Running();
+  if (!load && !wav) return;
+  if (load) s.mLoadPresetResult.Fail(why);
+  if (wav) s.mIRImportResult.Fail(why);
+  s.mIR7Pending = s.mIR8Pending = false;
+  if (!mIRBatch) {
+    mIRSender.reset();
+    s.mIRUploadRunning = false;
+    HideTransferProgress();
+  }
 }
 
 void ZorelControl::ApplyLoadedPresetFile(const lib::LoadedPresetFile& load) {
@@ -226,9 +248,13 @@ void ZorelControl::ApplyLoadedPresetFile(const lib::LoadedPresetFile& load) {
   }
   if (load.sendPresetNow) {
     if (s.mConnected) SendStoredPreset(Overwrite::kLoadPresetFile);
+    if (s.mLoadPresetResult.Running()) s.mLoadPresetResult.Succeed("");
     return;
   }
-  if (!load.firstBlock) return;
+  if (!load.firstBlock) {
+    if (s.mLoadPresetResult.Running()) s.mLoadPresetResult.Succeed("");
+    return;
+  }
   s.mIR7Pending = load.ir7Pending;
   s.mIR8Pending = load.ir8Pending;
   s.mUploadIRNumber = load.firstUploadNumber;
@@ -264,6 +290,7 @@ void ZorelControl::OnIRStored() {
     SendStoredPreset(Overwrite::kLoadPresetFile);
   } else {
     ShowCabinetResponse(ParamInt(kParamIR));
+    if (s.mIRImportResult.Running()) s.mIRImportResult.Succeed("");
   }
 }
 
@@ -334,7 +361,14 @@ bool ZorelControl::ImportWavInto(int number,
   }
   if (!warning.empty()) question += (question.empty() ? "" : "\n") + warning;
   if (!question.empty() && !Confirm(question + "\nAre you sure to continue?")) return false;
-  auto finish = [this, number, decoded, then] { then(WriteDecodedIR(*decoded, number)); };
+  auto finish = [this, number, decoded, then] {
+    // Connected, the import ends when the pedal says "stored" or refuses.
+    if (mState.mConnected)
+      mState.mIRImportResult.Start();
+    else
+      mState.mIRImportResult.Succeed("");
+    then(WriteDecodedIR(*decoded, number));
+  };
   if (!s.mConnected) {
     finish();
     return true;

@@ -86,9 +86,13 @@ void ZorelControl::SendStoredPreset(Overwrite op) {
   mLibrary->WritePresetSlot(slot, written->payload, written->checksum.high, written->checksum.low);
   const std::string number = TwoDigits(ParamInt(kParamPatchOffset) + slot);
   mLibrary->SetPresetRowText(slot, " " + number + " " + NameFieldText(written->name));
-  ShowNote("Preset " + number + " was stored on the pedal " + InfoOf(op).storedAs + "." +
-           (mLastSnapshotPath.empty() ? std::string()
-                                      : " What it held before is in File > Snapshots..."));
+  const std::string note =
+      "Preset " + number + " was stored on the pedal " + InfoOf(op).storedAs + "." +
+      (mLastSnapshotPath.empty() ? std::string()
+                                 : " What it held before is in File > Snapshots...");
+  ShowNote(note);
+  if (op == Overwrite::kLoadPresetFile && s.mLoadPresetResult.Running())
+    s.mLoadPresetResult.Succeed(note);
 }
 
 void ZorelControl::KeepLocally(const PresetSnapshot& before) {

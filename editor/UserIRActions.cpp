@@ -461,6 +461,7 @@ void ZorelControl::ErrorReported() {
     mIRBatch->upload = IRBatchRun::Upload::kRefused;
     return;
   }
+  AbandonSingleUploads("ERROR!");
   ShowMessage("ERROR!");
 }
 

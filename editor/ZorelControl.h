@@ -364,6 +364,7 @@ private:
   void EndFirmwarePage();
   void StartIRUpload(int number, std::span<const uint8_t> block);
   void OnIRStored();
+  void AbandonSingleUploads(const std::string& why);
   bool ImportWavFor(bool ir7);
   // Snapshots (SnapshotActions.cpp). GuardOverwrite writes the snapshot of
   // `op` and runs `proceed` (at once, or from the tick once what the cache

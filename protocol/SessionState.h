@@ -163,6 +163,11 @@ struct TransferState {
   // How the last backup and the last firmware update ended.
   OperationResult mExportResult;
   OperationResult mFirmwareResult;
+  // A preset file's load once confirmed: its user IRs go up, then the
+  // preset is stored.
+  OperationResult mLoadPresetResult;
+  // A WAV file's import into one user IR once confirmed.
+  OperationResult mIRImportResult;
   int mExportPresetIndex = 0;
   int mExportIRIndex = 0;
   std::array<bool, 256> mExportIRNeeded{};

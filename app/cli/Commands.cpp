@@ -168,10 +168,11 @@ bool LoadPreset(Session& session, const std::string& file) {
                       LastOr(session.MessagesSince(seen, 0), file + " was not loaded"));
   }
   // The preset's user IRs go up first, then the preset itself.
-  const size_t confirmed = session.Modal().Messages().size();
   if (!session.WaitSettled()) return Fail("load-preset", session.WaitFailure());
-  const auto texts = session.MessagesSince(confirmed, 0);
-  if (!texts.empty()) return Fail("load-preset", texts.back());
+  const OperationResult result =
+      session.Locked([](ZorelControl& e) { return e.State().mLoadPresetResult; });
+  if (!result.Succeeded())
+    return Fail("load-preset", result.text.empty() ? "the preset was not stored" : result.text);
   return true;
 }
 

@@ -282,10 +282,11 @@ bool ImportWav(Session& session, ShellLine& line) {
                      : texts.empty()           ? file + " was not imported"
                                                : texts.back());
   }
-  const size_t confirmed = session.Modal().Messages().size();
   if (!session.WaitSettled()) return Fail(cmd, session.WaitFailure());
-  const auto texts = session.MessagesSince(confirmed, 0);
-  return texts.empty() || Fail(cmd, texts.back());
+  const OperationResult result =
+      session.Locked([](ZorelControl& e) { return e.State().mIRImportResult; });
+  return result.Succeeded() ||
+         Fail(cmd, result.text.empty() ? "the pedal did not store the IR" : result.text);
 }
 
 bool GlobalPage(Session& session, ShellLine& line) {

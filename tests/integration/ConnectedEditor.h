@@ -21,16 +21,30 @@ inline bool Saw(const ScriptedModalServices& modal, const std::string& text) {
   return false;
 }
 
-class ConnectedEditor : public ::testing::Test {
+// An editor and the virtual pedal on one in-process link, with scripted
+// dialogs. The pedal is prepared before the editor meets it.
+class PedalFixture : public ::testing::Test {
 protected:
-  void SetUp() override {
+  // What the pedal holds when the editor first connects.
+  virtual void PreparePedal(sim::PedalState&) {}
+  // Connects a new editor; with `wholeRead`, until it has read every preset
+  // and the current one after them.
+  void Connect(bool wholeRead) {
+    PreparePedal(pedal.Model().MutableState());
     h = std::make_unique<HeadlessEditor>(nullptr, library.root);
     h->Editor().SetModalServices(&modal);
     link = std::make_unique<Link>(Link{*h, pedal, {}});
-    link->Run(4000);
-    ASSERT_TRUE(Connected(*h));
+    if (wholeRead) {
+      ASSERT_TRUE(RunUntil(
+          [&] { return st().mConnected && st().mCacheInSync && !st().mBulkLoading; }, 300000));
+      link->Run(1000);
+    } else {
+      link->Run(4000);
+      ASSERT_TRUE(Connected(*h));
+    }
     link->log.clear();
   }
+  // The editor goes before the link and the pedal it talks to.
   void TearDown() override {
     link.reset();
     h.reset();
@@ -57,6 +71,18 @@ protected:
   ScriptedModalServices modal{MessageBoxResult::kOK};
   std::unique_ptr<HeadlessEditor> h;
   std::unique_ptr<Link> link;
+};
+
+// Connected: the pedal answered who it is.
+class ConnectedEditor : public PedalFixture {
+protected:
+  void SetUp() override { Connect(false); }
+};
+
+// Connected and the whole pedal read into the cache.
+class SyncedEditor : public PedalFixture {
+protected:
+  void SetUp() override { Connect(true); }
 };
 
 } // namespace zorel::test

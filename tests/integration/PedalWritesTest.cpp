@@ -15,7 +15,7 @@
 #include "protocol/codec/Frame.h"
 #include "protocol/codec/SnapshotImage.h"
 #include "sim/FactoryContent.h"
-#include "tests/integration/PedalLink.h"
+#include "tests/integration/ConnectedEditor.h"
 #include "tests/support/RecordingSurface.h"
 #include "tests/support/ScriptedModalServices.h"
 
@@ -29,10 +29,9 @@ std::string BlockName(const sim::IRBlock& block) {
                                    block.begin() + kIRBlockNameOffset + kNameLength));
 }
 
-class PedalWrites : public ::testing::Test {
+class PedalWrites : public SyncedEditor {
 protected:
-  void SetUp() override {
-    auto& state = pedal.Model().MutableState();
+  void PreparePedal(sim::PedalState& state) override {
     NoUserIRsInUse(state);
     auto& p = state.presets[kSlot];
     p[PayloadParamOffset(kParamUserIR7Mode)] = 1;
@@ -42,31 +41,15 @@ protected:
     samples[5] = 0.5;
     state.userIRs[kSlot] = sim::BuildIRBlock("Old Cab", samples);
     sim::LoadProgram(state, kSlot);
-
-    h = std::make_unique<HeadlessEditor>(nullptr, library.root);
-    ed().SetModalServices(&modal);
-    link = std::make_unique<Link>(Link{*h, pedal, {}});
-    ASSERT_TRUE(
-        RunUntil([&] { return st().mConnected && st().mCacheInSync && !st().mBulkLoading; }));
-    link->Run(1500); // the current preset and its user IR after the read
+  }
+  void SetUp() override {
+    SyncedEditor::SetUp();
+    link->Run(500); // and the current preset's user IR
     ASSERT_EQ(st().mCurrentPresetSlot, kSlot);
     link->log.clear();
     ed().OnIdle();
     modal.Clear();
   }
-  void TearDown() override {
-    link.reset();
-    h.reset();
-  }
-  bool RunUntil(const std::function<bool()>& done, int limitMs = 120000) {
-    for (int t = 0; t < limitMs; t += 100) {
-      if (done()) return true;
-      link->Run(100);
-    }
-    return done();
-  }
-  ZorelControl& ed() { return h->Editor(); }
-  SessionState& st() { return h->Editor().State(); }
   std::vector<lib::SnapshotInfo> List() { return ed().Snapshots().List(); }
   // The preset of `slot` held by the snapshot, or empty.
   std::vector<uint8_t> SnapshotPreset(const lib::SnapshotInfo& info) {
@@ -101,12 +84,7 @@ protected:
     return false;
   }
 
-  TempLibrary library;
   TempLibrary files;
-  VirtualPedal pedal;
-  ScriptedModalServices modal{MessageBoxResult::kOK};
-  std::unique_ptr<HeadlessEditor> h;
-  std::unique_ptr<Link> link;
 };
 
 TEST_F(PedalWrites, AModelChoiceARenameAndTheirUndoEachKeepWhatTheProgramHeldAndSaySo) {
@@ -238,6 +216,66 @@ TEST_F(PedalWrites, AWavImportAsksNamingTheIRItReplacesAndKeepsItInASnapshot) {
   ASSERT_EQ(st().mCurrentPresetSlot, kSlot);
   EXPECT_EQ(surface.texts[kTagIR7Name], "Caf? Room");
   ed().AttachSurface(nullptr);
+}
+
+// A preset file's load ends with a verdict zorelctl and the window read:
+// stored once its user IR went up, failed when the pedal refused the IR,
+// and then no later "stored" may send the abandoned preset.
+TEST_F(PedalWrites, APresetFileLoadEndsStoredOrFailedNeverHalfway) {
+  const std::string file = files.root + "/Cab.q3p";
+  modal.QueueFile(file);
+  ASSERT_TRUE(ed().SavePresetFile());
+  // Runs an operation on `path` until its result is in.
+  auto run = [&](const std::string& path, const std::function<bool()>& start,
+                 const OperationResult& result) {
+    link->log.clear();
+    modal.QueueFile(path);
+    EXPECT_TRUE(start());
+    EXPECT_TRUE(RunUntil([&] { return !result.Running(); }, 60000));
+    link->Run(1000);
+  };
+  auto load = [&] {
+    run(
+        file, [&] { return ed().LoadPresetFile(); }, st().mLoadPresetResult);
+  };
+
+  load();
+  EXPECT_TRUE(st().mLoadPresetResult.Succeeded()) << st().mLoadPresetResult.text;
+  EXPECT_EQ(link->Commands(kCmdIRFirstChunk).size(), 1u);
+  EXPECT_EQ(link->Commands(kCmdWritePreset).size(), 1u);
+
+  // One middle chunk arrives damaged: the pedal answers the last with its
+  // error reply.
+  int middle = 0;
+  link->tamper = [&](Bytes& m) {
+    if (m.size() > 12 && m[5] == kCmdIRMiddleChunk && ++middle == 5) m[10] ^= 1;
+  };
+  load();
+  link->tamper = nullptr;
+  EXPECT_EQ(st().mLoadPresetResult.status, OperationResult::Status::kFailed);
+  EXPECT_EQ(st().mLoadPresetResult.text, "ERROR!");
+  EXPECT_TRUE(link->Commands(kCmdWritePreset).empty());
+  EXPECT_FALSE(st().mIR7Pending || st().mIR8Pending || st().mIRUploadRunning);
+
+  // A WAV imported afterwards stores its IR and nothing else; refused, it
+  // fails the same way.
+  const std::string wav = files.root + "/Room.wav";
+  WriteFile(wav, ImpulseWav());
+  auto import = [&] {
+    run(
+        wav, [&] { return ed().ImportWavForIR7(); }, st().mIRImportResult);
+  };
+  import();
+  EXPECT_TRUE(st().mIRImportResult.Succeeded()) << st().mIRImportResult.text;
+  EXPECT_EQ(link->Commands(kCmdIRFirstChunk).size(), 1u);
+  EXPECT_TRUE(link->Commands(kCmdWritePreset).empty());
+  middle = 0;
+  link->tamper = [&](Bytes& m) {
+    if (m.size() > 12 && m[5] == kCmdIRMiddleChunk && ++middle == 5) m[10] ^= 1;
+  };
+  import();
+  EXPECT_EQ(st().mIRImportResult.status, OperationResult::Status::kFailed);
+  EXPECT_EQ(st().mIRImportResult.text, "ERROR!");
 }
 
 } // namespace

@@ -48,31 +48,13 @@ struct Write {
   PresetPayload payload;
 };
 
-class Rearrange : public ::testing::Test {
+class Rearrange : public SyncedEditor {
 protected:
+  void PreparePedal(sim::PedalState& state) override { DistinctPresets(state); }
   void SetUp() override {
-    DistinctPresets(pedal.Model().MutableState());
-    h = std::make_unique<HeadlessEditor>(nullptr, library.root);
-    ed().SetModalServices(&modal);
-    link = std::make_unique<Link>(Link{*h, pedal, {}});
-    ASSERT_TRUE(RunUntil([&] { return st().mCacheInSync && !st().mBulkLoading; }));
-    link->Run(1000); // the current preset after the read
-    link->log.clear();
+    SyncedEditor::SetUp();
     original = pedal.State().presets;
   }
-  void TearDown() override {
-    link.reset();
-    h.reset();
-  }
-  bool RunUntil(const std::function<bool()>& done, int limitMs = 120000) {
-    for (int t = 0; t < limitMs; t += 100) {
-      if (done()) return true;
-      link->Run(100);
-    }
-    return done();
-  }
-  ZorelControl& ed() { return h->Editor(); }
-  SessionState& st() { return h->Editor().State(); }
 
   // Runs an operation to its end; its result.
   RearrangeResult Run(RearrangeKind kind, int from, int to) {
@@ -139,11 +121,6 @@ protected:
   const PresetPayload& Old(int k) const { return original[static_cast<size_t>(k)]; }
   const PresetPayload& Now(int k) const { return pedal.State().presets[static_cast<size_t>(k)]; }
 
-  TempLibrary library;
-  VirtualPedal pedal;
-  ScriptedModalServices modal{MessageBoxResult::kOK};
-  std::unique_ptr<HeadlessEditor> h;
-  std::unique_ptr<Link> link;
   Presets original{};
 };
 

@@ -14,7 +14,7 @@
 #include "protocol/codec/Frame.h"
 #include "protocol/codec/SettingsBlocks.h"
 #include "protocol/codec/SnapshotImage.h"
-#include "tests/integration/PedalLink.h"
+#include "tests/integration/ConnectedEditor.h"
 #include "tests/support/ScriptedModalServices.h"
 
 namespace zorel::test {
@@ -44,34 +44,16 @@ std::vector<uint8_t> OtherBackup(const sim::PedalState& state) {
   return BuildSnapshotImage(content);
 }
 
-bool Saw(const ScriptedModalServices& modal, const std::string& start) {
+bool SawStart(const ScriptedModalServices& modal, const std::string& start) {
   for (const auto& m : modal.Messages())
     if (m.text.rfind(start, 0) == 0) return true;
   return false;
 }
 
-class Snapshots : public ::testing::Test {
+class Snapshots : public SyncedEditor {
 protected:
-  void SetUp() override {
-    DistinctPedal(pedal.Model().MutableState());
-    h = std::make_unique<HeadlessEditor>(nullptr, library.root);
-    ed().SetModalServices(&modal);
-    link = std::make_unique<Link>(Link{*h, pedal, {}});
-    ASSERT_TRUE(RunUntil([&] { return st().mCacheInSync && !st().mBulkLoading; }));
-    link->Run(1000); // the current preset after the read
-    link->log.clear();
-  }
-  void TearDown() override {
-    link.reset();
-    h.reset();
-  }
-  bool RunUntil(const std::function<bool()>& done, int limitMs = 300000) {
-    for (int t = 0; t < limitMs; t += 100) {
-      if (done()) return true;
-      link->Run(100);
-    }
-    return done();
-  }
+  void PreparePedal(sim::PedalState& state) override { DistinctPedal(state); }
+
   // An import or restore ends by reading every preset back.
   bool AwaitReread() {
     return RunUntil([&] {
@@ -80,15 +62,7 @@ protected:
              !st().mBulkLoading;
     });
   }
-  ZorelControl& ed() { return h->Editor(); }
-  SessionState& st() { return h->Editor().State(); }
   std::vector<lib::SnapshotInfo> List() { return ed().Snapshots().List(); }
-
-  TempLibrary library;
-  VirtualPedal pedal;
-  ScriptedModalServices modal{MessageBoxResult::kOK};
-  std::unique_ptr<HeadlessEditor> h;
-  std::unique_ptr<Link> link;
 };
 
 TEST_F(Snapshots, ImportIsPrecededByASnapshotThatPutsThePedalBack) {
@@ -113,7 +87,7 @@ TEST_F(Snapshots, ImportIsPrecededByASnapshotThatPutsThePedalBack) {
   modal.QueueFile(file);
   ASSERT_TRUE(ed().ImportBulkFile());
   ASSERT_TRUE(AwaitReread());
-  EXPECT_TRUE(Saw(modal, "All 128 presets verified."));
+  EXPECT_TRUE(SawStart(modal, "All 128 presets verified."));
   EXPECT_NE(pedal.State().presets, original.presets);
   ASSERT_EQ(List().size(), 1u);
   EXPECT_EQ(List()[0].operation, "import");
@@ -192,7 +166,7 @@ TEST_F(Snapshots, APedalThatCorruptsWhatItReceivesIsReportedNotVerified) {
   ed().StorePress(false);
   link->Run(500);
   EXPECT_EQ(st().mStoreCheck, PresetSelection::StoreCheck::kDiffers);
-  EXPECT_TRUE(Saw(modal, "Preset "));
+  EXPECT_TRUE(SawStart(modal, "Preset "));
   bool named = false;
   for (const auto& m : modal.Messages())
     named = named || m.text.find("was not stored as it was sent") != std::string::npos;
@@ -205,9 +179,9 @@ TEST_F(Snapshots, APedalThatCorruptsWhatItReceivesIsReportedNotVerified) {
   modal.QueueFile(file);
   ASSERT_TRUE(ed().ImportBulkFile());
   ASSERT_TRUE(AwaitReread());
-  EXPECT_TRUE(Saw(modal, "The pedal does not hold what the backup holds in presets "));
-  EXPECT_FALSE(Saw(modal, "All 128 presets verified."));
-  EXPECT_FALSE(Saw(modal, "Finished successfully!")); // one truth, not two
+  EXPECT_TRUE(SawStart(modal, "The pedal does not hold what the backup holds in presets "));
+  EXPECT_FALSE(SawStart(modal, "All 128 presets verified."));
+  EXPECT_FALSE(SawStart(modal, "Finished successfully!")); // one truth, not two
   EXPECT_EQ(st().mImportResult, TransferState::ImportResult::kDiffers);
 }
 
@@ -221,8 +195,8 @@ TEST_F(Snapshots, AFailedSnapshotStopsTheOverwriteUnlessTheUserGoesOn) {
   ed().StorePress(true);
   ed().StorePress(false);
   link->Run(200);
-  EXPECT_TRUE(Saw(modal, "No snapshot could be taken before this store: the snapshot "));
-  EXPECT_TRUE(Saw(modal, "Nothing was changed on the pedal."));
+  EXPECT_TRUE(SawStart(modal, "No snapshot could be taken before this store: the snapshot "));
+  EXPECT_TRUE(SawStart(modal, "Nothing was changed on the pedal."));
   EXPECT_TRUE(link->Commands(kCmdSetParameter).empty());
   EXPECT_FALSE(st().mStoreArmed);
   // Going on stores without a snapshot.
@@ -250,7 +224,8 @@ TEST_F(Snapshots, ADiskThatFillsUpLeavesNothingHalfWritten) {
   RunUntil([&] { return !ed().SnapshotPending(); });
   setrlimit(RLIMIT_FSIZE, &old);
   link->Pump();
-  EXPECT_TRUE(Saw(modal, "No snapshot could be taken before this factory reset: the snapshot "));
+  EXPECT_TRUE(
+      SawStart(modal, "No snapshot could be taken before this factory reset: the snapshot "));
   EXPECT_TRUE(link->Commands(kCmdFactoryReset).empty());
   EXPECT_TRUE(lib::ListFiles(ed().Snapshots().Folder()).empty());
   EXPECT_TRUE(st().mCacheInSync); // the cache was not emptied either

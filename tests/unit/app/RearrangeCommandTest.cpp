@@ -70,58 +70,23 @@ TEST(RearrangeCommandLine, ExitStatusFollowsTheResult) {
   EXPECT_EQ(RearrangeExitStatus({RearrangeStatus::kDiffers, ""}), kExitDiffers);
 }
 
-class RearrangeCommand : public ::testing::Test {
+class RearrangeCommand : public SessionOnWire {
 protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorelctl-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    out = std::tmpfile();
-  }
-  void TearDown() override {
-    session.reset();
-    std::fclose(out);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
   Session& Open(bool yes) {
-    wire = std::make_unique<PedalWire>();
-    for (auto& p : wire->pedal.Model().MutableState().presets) {
-      p[PayloadParamOffset(kParamUserIR7Mode)] = 0;
-      p[PayloadParamOffset(kParamUserIR8Mode)] = 0;
-    }
-    for (int k = 0; k < kPresetSlotCount; ++k)
-      wire->pedal.Model().MutableState().presets[static_cast<size_t>(k)][2] =
-          static_cast<uint8_t>('A' + k % 26);
-    Invocation inv;
-    inv.inPort = "Pedal Out";
-    inv.outPort = "Pedal In";
-    inv.timeoutSeconds = 10;
-    inv.yes = yes;
-    modal = std::make_unique<ConsoleModal>(out, yes);
-    AppHost::Options backends;
-    backends.midi = [this](const std::string&, const std::string&) {
-      MidiObjects objects;
-      objects.in = std::make_unique<FakeMidiIn>(wire->world);
-      objects.out = std::make_unique<WireOut>(*wire);
-      objects.apiName = "Fake";
-      return objects;
+    // No user IRs in use, and a name of its own for each preset.
+    preparePedal = [](sim::PedalState& state) {
+      for (auto& p : state.presets) {
+        p[PayloadParamOffset(kParamUserIR7Mode)] = 0;
+        p[PayloadParamOffset(kParamUserIR8Mode)] = 0;
+      }
+      for (int k = 0; k < kPresetSlotCount; ++k)
+        state.presets[static_cast<size_t>(k)][2] = static_cast<uint8_t>('A' + k % 26);
     };
-    backends.audio = FakeAudioFactory(audio);
-    backends.libraryRoot = root;
-    session = std::make_unique<Session>(inv, *modal, std::move(backends));
-    EXPECT_TRUE(session->Start());
+    StartSession(OnWire(10, yes));
     EXPECT_TRUE(session->Connect()) << session->WaitFailure();
     before = wire->pedal.State().presets;
     wire->writes = 0;
     return *session;
-  }
-  std::string Printed() {
-    std::fflush(out);
-    std::rewind(out);
-    std::string text;
-    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
-    return text;
   }
   RearrangeResult Run(RearrangeKind kind, int from, int to) {
     RearrangeRequest r;
@@ -131,12 +96,6 @@ protected:
     return RearrangePresets(*session, r);
   }
 
-  std::string root;
-  FILE* out = nullptr;
-  FakeAudioWorld audio;
-  std::unique_ptr<PedalWire> wire;
-  std::unique_ptr<ConsoleModal> modal;
-  std::unique_ptr<Session> session;
   std::array<PresetPayload, kPresetSlotCount> before{};
 };
 

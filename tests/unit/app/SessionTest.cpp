@@ -22,52 +22,12 @@ using zorel::sim::VirtualPedal;
 
 namespace {
 
-class SessionOnPedal : public ::testing::Test {
+class SessionOnPedal : public SessionOnWire {
 protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorelctl-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    out = std::tmpfile();
-  }
-  void TearDown() override {
-    session.reset();
-    std::fclose(out);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-
-  // The wire outlives the session, whose host lets go of the ports last.
   Session& Open(double timeoutSeconds, sim::PedalConfig config = {}) {
-    wire = std::make_unique<PedalWire>(config);
-    Invocation inv;
-    inv.inPort = "Pedal Out";
-    inv.outPort = "Pedal In";
-    inv.timeoutSeconds = timeoutSeconds;
-    inv.yes = true;
-    modal = std::make_unique<ConsoleModal>(out, true);
-    AppHost::Options backends;
-    backends.midi = [this](const std::string&, const std::string&) {
-      MidiObjects objects;
-      objects.in = std::make_unique<FakeMidiIn>(wire->world);
-      objects.out = std::make_unique<WireOut>(*wire);
-      objects.apiName = "Fake";
-      return objects;
-    };
-    backends.audio = FakeAudioFactory(audio); // no devices: the host drains on its timer
-    backends.libraryRoot = root;
-    session = std::make_unique<Session>(inv, *modal, std::move(backends));
-    EXPECT_TRUE(session->Start());
-    return *session;
+    return StartSession(OnWire(timeoutSeconds, true), config);
   }
 
-  std::string Printed() {
-    std::fflush(out);
-    std::rewind(out);
-    std::string text;
-    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
   static int Count(const std::string& text, const std::string& line) {
     int n = 0;
     for (size_t at = text.find(line + "\n"); at != std::string::npos;
@@ -96,13 +56,6 @@ protected:
                 static_cast<std::streamsize>(dump.size()));
     return file;
   }
-
-  std::string root;
-  FILE* out = nullptr;
-  FakeAudioWorld audio;
-  std::unique_ptr<PedalWire> wire;
-  std::unique_ptr<ConsoleModal> modal;
-  std::unique_ptr<Session> session;
 };
 
 TEST_F(SessionOnPedal, RestoreReturnsOnceThePresetsAreReadBack) {
