@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The manual pages against the programs: every option a program's --help
 # names, and every command zorelctl's help lists, is described in its page;
-# each page names its program and renders without a warning from man.
+# each page names its program and renders without a warning from man; and
+# docs/man-zorelctl.txt is the page of zorelctl as man shows it.
 #
-#   man_pages_test.sh MANDIR PROGRAM...   (MANDIR holds PROGRAM.1 for each)
+#   man_pages_test.sh MANDIR RENDERED PROGRAM...
+#     MANDIR holds PROGRAM.1 for each; RENDERED is docs/man-zorelctl.txt
 set -uo pipefail
 
 mandir=$1
-shift
+rendered=$2
+shift 2
 # shellcheck source=checks.sh
 source "$(dirname "$0")/checks.sh"
 
@@ -51,6 +54,11 @@ for program in "$@"; do
   if command -v man >/dev/null; then
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$name: man warns: $warnings"
+    if [ "$name" = zorelctl ] &&
+      ! LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" | col -bx | diff -u "$rendered" -; then
+      fail "$rendered is not the page as man shows it; make it again with" \
+        "LC_ALL=C.UTF-8 MANWIDTH=80 man -l $page | col -bx >$rendered"
+    fi
   fi
 done
 
