@@ -13,7 +13,10 @@ const char* const kUsage =
   restore FILE.q3b [--yes]    import a bulk file into the pedal, then read its presets back
   save-preset FILE.q3p        save the current preset (with its user IRs)
   load-preset FILE.q3p [--yes]
+                              load a preset file into the current preset: its user IRs go up
+                              first, then the preset is stored
   firmware FILE.bin [--yes]
+                              update the pedal's firmware from an image file
   snapshots                   list the snapshots in the library (date, operation, presets and IRs)
   restore-snapshot NAME [--yes]
                               put a snapshot back (NAME as listed, or its number), with the
