@@ -1,6 +1,6 @@
-#!/ usr / bin / env bash
-#Installs the Debian packages ZorelControl needs to build, test and run,
-#skipping what is already there so that repeated runs cost nothing.
+#!/usr/bin/env bash
+# Installs the Debian packages ZorelControl needs to build, test and run,
+# skipping what is already there so that repeated runs cost nothing.
 set -euo pipefail
 
 packages=(
@@ -14,16 +14,21 @@ packages=(
 )
 
 missing=()
-for p in "${packages[@]}";
-do
-  if
-    !dpkg - query - W - f = '${Status}' "$p" 2 > / dev / null | grep - q "install ok installed";
-then missing += ("$p")fi done
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
 
-    if[$ { #missing[@] } - eq 0];
-then exit 0 fi
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
 
-    echo "Installing missing packages: ${missing[*]}" sudo_cmd = () if["$(id -u)" - ne 0];
-then sudo_cmd = (sudo)fi export DEBIAN_FRONTEND =
-    noninteractive "${sudo_cmd[@]}" apt - get update - qq ||
-    true "${sudo_cmd[@]}" apt - get install - y - qq-- no - install - recommends "${missing[@]}"
+echo "Installing missing packages: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq || true
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
