@@ -158,10 +158,12 @@ lib::SlotHistory& Librarian::History() {
     const lib::IndexOpening opening = mHistory->Open(lister, serial);
     if (!opening.message.empty()) mMessages.push_back(opening.message);
     // What the library held before the history was there to see it.
+    std::vector<lib::SlotHistory::Sighting> held;
     for (int k = 0; k < kPresetSlotCount; ++k)
       if (const auto payload = mCache.ReadPresetSlot(k))
-        mHistory->Record(serial, k, *payload, FileSeconds(lib::PresetSlotPath(mRoot, k)),
-                         "library");
+        held.push_back(
+            {serial, k, *payload, FileSeconds(lib::PresetSlotPath(mRoot, k)), "library"});
+    mHistory->RecordAll(held);
   }
   Flush();
   return *mHistory;
@@ -174,7 +176,8 @@ std::vector<std::string> Librarian::TakeMessages() {
 void Librarian::SlotWritten(int slot, std::span<const uint8_t> payload, const std::string& source,
                             const std::string& serial) {
   if (slot < 0 || slot >= kPresetSlotCount || payload.size() != kPresetPayloadSize) return;
-  Seen seen{slot, {}, source, serial, static_cast<int64_t>(std::time(nullptr))};
+  lib::SlotHistory::Sighting seen{
+      serial, slot, {}, static_cast<int64_t>(std::time(nullptr)), source};
   std::copy(payload.begin(), payload.end(), seen.payload.begin());
   std::lock_guard<std::mutex> lock(mSeenLock);
   mSeen.push_back(std::move(seen));
@@ -192,7 +195,7 @@ void Librarian::SnapshotWritten(const std::string& name, int64_t when,
 }
 
 void Librarian::Flush() {
-  std::vector<Seen> seen;
+  std::vector<lib::SlotHistory::Sighting> seen;
   {
     std::lock_guard<std::mutex> lock(mSeenLock);
     seen.swap(mSeen);
@@ -200,7 +203,7 @@ void Librarian::Flush() {
   if (seen.empty()) return;
   if (!mHistory) History(); // records what it takes from the cache, then comes back here
   if (!HistoryOpen()) return;
-  for (const Seen& s : seen) mHistory->Record(s.serial, s.slot, s.payload, s.when, s.source);
+  mHistory->RecordAll(seen);
 }
 
 // ---- Overwrites of a slot ---------------------------------------------------

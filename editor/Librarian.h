@@ -87,14 +87,6 @@ public:
   bool HistoryOpen() const { return mHistory != nullptr && mHistory->IsOpen(); }
 
 private:
-  struct Seen {
-    int slot;
-    lib::SlotPayload payload;
-    std::string source;
-    std::string serial;
-    int64_t when;
-  };
-
   std::string mRoot;
   const lib::SlotCache& mCache;
   std::function<std::string()> mSerial;
@@ -102,7 +94,7 @@ private:
   std::unique_ptr<lib::SlotHistory> mHistory;
   std::vector<std::string> mMessages;
   std::mutex mSeenLock; // the reply thread notes, the tick records
-  std::vector<Seen> mSeen;
+  std::vector<lib::SlotHistory::Sighting> mSeen;
 };
 
 // ---- Overwrites of a slot ---------------------------------------------------

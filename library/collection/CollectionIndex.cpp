@@ -168,7 +168,14 @@ std::vector<CollectionEntry> CollectionIndex::Rows(sql::Statement& s) {
     e.file = s.Text(1);
     e.name = s.Text(2);
     e.presetName = s.Text(3);
-    e.tags = NormalizeTags({s.Text(4)});
+    // Stored normalized and joined by ", ", so splitting is all it takes.
+    const std::string tags = s.Text(4);
+    for (size_t start = 0; start < tags.size();) {
+      size_t end = tags.find(", ", start);
+      if (end == std::string::npos) end = tags.size();
+      e.tags.push_back(tags.substr(start, end - start));
+      start = end + 2;
+    }
     e.note = s.Text(5);
     e.originSerial = s.Text(6);
     e.originSlot = static_cast<int>(s.Int(7));

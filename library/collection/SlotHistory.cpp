@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -212,9 +213,9 @@ std::optional<std::pair<int64_t, std::string>> SlotHistory::VersionAt(const std:
   return std::make_pair(s.Int(0), s.Text(1));
 }
 
-bool SlotHistory::RecordLocked(const std::string& serial, int slot,
-                               std::span<const uint8_t> payload, int64_t when,
-                               const std::string& source, bool journal) {
+bool SlotHistory::Note(const std::string& rawSerial, int slot, std::span<const uint8_t> payload,
+                       int64_t when, const std::string& rawSource, std::string& lines) {
+  const std::string serial = Field(rawSerial), source = Field(rawSource);
   const std::string hash = Sha256Hex(payload);
   if (const auto at = VersionAt(serial, slot, when); at && at->second == hash) {
     sql::Statement s =
@@ -222,41 +223,55 @@ bool SlotHistory::RecordLocked(const std::string& serial, int slot,
     s.Bind(1, at->first).Bind(2, when).Run();
     return false;
   }
-  const bool known = Payload(hash).has_value();
-  std::string lines;
-  if (!known) lines += "P\t" + hash + "\t" + PayloadHex(payload) + "\n";
-  if (journal)
-    lines += "V\t" + std::to_string(when) + "\t" + std::to_string(slot) + "\t" + hash + "\t" +
-             Field(source) + "\t" + Field(serial) + "\n";
-  // The journal first: an index without it would be lost at the next rebuild.
-  if (!lines.empty() && !Append(lines)) return false;
-  sql::Transaction tx(mDb);
-  if (!tx.Began() || !PutPayload(hash, payload) ||
-      !InsertVersion(Field(serial), slot, when, hash, Field(source)) || !tx.Commit()) {
-    mError = "the history index could not be written (" + mDb.Error() + ")";
-    return false;
+  if (!Payload(hash)) {
+    lines += "P\t" + hash + "\t" + PayloadHex(payload) + "\n";
+    if (!PutPayload(hash, payload)) return false;
   }
-  return true;
+  lines += "V\t" + std::to_string(when) + "\t" + std::to_string(slot) + "\t" + hash + "\t" +
+           source + "\t" + serial + "\n";
+  return InsertVersion(serial, slot, when, hash, source);
+}
+
+int SlotHistory::RecordAll(const std::vector<Sighting>& sightings) {
+  mError.clear();
+  if (!mOpened) return -1;
+  sql::Transaction tx(mDb);
+  if (!tx.Began()) {
+    mError = "the history index could not be written (" + mDb.Error() + ")";
+    return -1;
+  }
+  std::string lines;
+  int added = 0;
+  for (const Sighting& s : sightings)
+    if (s.slot >= 0 && s.slot < kPresetSlotCount &&
+        Note(s.serial, s.slot, s.payload, s.when, s.source, lines))
+      ++added;
+  // The journal before the index: what the index holds must survive its loss.
+  if (!lines.empty() && !Append(lines)) return -1;
+  if (!tx.Commit()) {
+    mError = "the history index could not be written (" + mDb.Error() + ")";
+    return -1;
+  }
+  return added;
 }
 
 bool SlotHistory::Record(const std::string& serial, int slot, std::span<const uint8_t> payload,
                          int64_t when, const std::string& source) {
-  mError.clear();
-  if (!mOpened || slot < 0 || slot >= kPresetSlotCount || payload.size() != kPresetPayloadSize)
-    return false;
-  return RecordLocked(serial, slot, payload, when, source, true);
+  if (slot < 0 || slot >= kPresetSlotCount || payload.size() != kPresetPayloadSize) return false;
+  Sighting s{serial, slot, {}, when, source};
+  std::copy(payload.begin(), payload.end(), s.payload.begin());
+  return RecordAll({s}) == 1;
 }
 
 int SlotHistory::IndexSnapshot(const SnapshotFileContent& snapshot, const std::string& serial) {
   if (!mOpened) return 0;
-  int added = 0;
+  std::vector<Sighting> sightings;
   for (const SnapshotPreset& p : snapshot.presets)
-    if (p.slot >= 0 && p.slot < kPresetSlotCount &&
-        RecordLocked(serial, p.slot, p.payload, snapshot.when, "snapshot " + snapshot.name, true))
-      ++added;
+    sightings.push_back({serial, p.slot, p.payload, snapshot.when, "snapshot " + snapshot.name});
+  const int added = RecordAll(sightings);
   sql::Statement s = mDb.Prepare("INSERT OR IGNORE INTO snapshots(name) VALUES(?1)");
   s.Bind(1, snapshot.name).Run();
-  return added;
+  return std::max(added, 0);
 }
 
 bool SlotHistory::SnapshotIndexed(const std::string& name) {

@@ -92,6 +92,17 @@ public:
   // (Error() says why).
   bool Record(const std::string& serial, int slot, std::span<const uint8_t> payload, int64_t when,
               const std::string& source);
+  // Many at once (a sync of every slot), in order: one append to the
+  // journal and one transaction. Returns how many were new versions, or -1
+  // when they could not be recorded (none is then).
+  struct Sighting {
+    std::string serial;
+    int slot = 0;
+    SlotPayload payload{};
+    int64_t when = 0;
+    std::string source;
+  };
+  int RecordAll(const std::vector<Sighting>& sightings);
   // The presets of a snapshot taken at `when`: versions where they differ
   // from what the history knew of that time. Returns how many were new.
   int IndexSnapshot(const SnapshotFileContent& snapshot, const std::string& serial);
@@ -116,8 +127,10 @@ private:
   // The version of the slot that held at `when`: its id and hash.
   std::optional<std::pair<int64_t, std::string>> VersionAt(const std::string& serial, int slot,
                                                            int64_t when);
-  bool RecordLocked(const std::string& serial, int slot, std::span<const uint8_t> payload,
-                    int64_t when, const std::string& source, bool journal);
+  // Adds the version to the index (in the caller's transaction) and its
+  // journal lines to `lines`, unless it repeats the version of its time.
+  bool Note(const std::string& serial, int slot, std::span<const uint8_t> payload, int64_t when,
+            const std::string& source, std::string& lines);
 
   std::string mRoot;
   sql::Database mDb;
