@@ -157,7 +157,10 @@ lib::SlotHistory& Librarian::History() {
     };
     const lib::IndexOpening opening = mHistory->Open(lister, serial);
     if (!opening.message.empty()) mMessages.push_back(opening.message);
-    // What the library held before the history was there to see it.
+    // What was seen before it opened, in order; then what the library holds,
+    // which is the last of those (or, for a slot not seen since, what the
+    // library held before the history was there to see it).
+    RecordSeen();
     std::vector<lib::SlotHistory::Sighting> held;
     for (int k = 0; k < kPresetSlotCount; ++k)
       if (const auto payload = mCache.ReadPresetSlot(k))
@@ -165,8 +168,17 @@ lib::SlotHistory& Librarian::History() {
             {serial, k, *payload, FileSeconds(lib::PresetSlotPath(mRoot, k)), "library"});
     mHistory->RecordAll(held);
   }
-  Flush();
+  RecordSeen();
   return *mHistory;
+}
+
+void Librarian::RecordSeen() {
+  std::vector<lib::SlotHistory::Sighting> seen;
+  {
+    std::lock_guard<std::mutex> lock(mSeenLock);
+    seen.swap(mSeen);
+  }
+  if (!seen.empty() && HistoryOpen()) mHistory->RecordAll(seen);
 }
 
 std::vector<std::string> Librarian::TakeMessages() {
@@ -185,25 +197,24 @@ void Librarian::SlotWritten(int slot, std::span<const uint8_t> payload, const st
 
 void Librarian::SnapshotWritten(const std::string& name, int64_t when,
                                 std::span<const uint8_t> image) {
-  if (!HistoryOpen()) return; // indexed with the others when the history opens
-  Flush();
+  // Opening the history indexes every snapshot on disk, this one too; the
+  // versions seen before it go in first.
+  const bool open = HistoryOpen();
+  lib::SlotHistory& history = History();
+  if (!open) return;
   lib::SnapshotFileContent c;
   c.name = name;
   c.when = when;
   c.presets = SnapshotImagePresets(image);
-  mHistory->IndexSnapshot(c, mSerial ? mSerial() : std::string());
+  history.IndexSnapshot(c, mSerial ? mSerial() : std::string());
 }
 
 void Librarian::Flush() {
-  std::vector<lib::SlotHistory::Sighting> seen;
   {
     std::lock_guard<std::mutex> lock(mSeenLock);
-    seen.swap(mSeen);
+    if (mSeen.empty()) return;
   }
-  if (seen.empty()) return;
-  if (!mHistory) History(); // records what it takes from the cache, then comes back here
-  if (!HistoryOpen()) return;
-  mHistory->RecordAll(seen);
+  History();
 }
 
 // ---- Overwrites of a slot ---------------------------------------------------

@@ -87,6 +87,8 @@ public:
   bool HistoryOpen() const { return mHistory != nullptr && mHistory->IsOpen(); }
 
 private:
+  void RecordSeen();
+
   std::string mRoot;
   const lib::SlotCache& mCache;
   std::function<std::string()> mSerial;

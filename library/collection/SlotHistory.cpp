@@ -223,6 +223,16 @@ bool SlotHistory::Note(const std::string& rawSerial, int slot, std::span<const u
     s.Bind(1, at->first).Bind(2, when).Run();
     return false;
   }
+  // Seen earlier than the version that follows, with the same content (a
+  // sighting recorded after a snapshot of a later second): the same version.
+  sql::Statement next = mDb.Prepare("SELECT id, hash FROM versions WHERE serial = ?1 AND slot = ?2 "
+                                    "AND first_seen > ?3 ORDER BY first_seen, id LIMIT 1");
+  next.Bind(1, serial).Bind(2, int64_t{slot}).Bind(3, when);
+  if (next.Step() && next.Text(1) == hash) {
+    sql::Statement s = mDb.Prepare("UPDATE versions SET first_seen = ?2 WHERE id = ?1");
+    s.Bind(1, next.Int(0)).Bind(2, when).Run();
+    return false;
+  }
   if (!Payload(hash)) {
     lines += "P\t" + hash + "\t" + PayloadHex(payload) + "\n";
     if (!PutPayload(hash, payload)) return false;

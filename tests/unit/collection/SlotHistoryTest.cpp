@@ -71,6 +71,9 @@ TEST_F(SlotHistoryTest, OnlyChangesBecomeVersionsAndEachPayloadIsKeptOnce) {
   EXPECT_EQ(h.PayloadCount(), 2);
   EXPECT_EQ(JournalLines(h.JournalPath(), 'P'), 2);
   EXPECT_EQ(JournalLines(h.JournalPath(), 'V'), 5);
+  // Recorded late, a sighting older than the version it repeats is that version.
+  EXPECT_FALSE(h.Record("ZR1", 6, a, 50, "sync"));
+  EXPECT_EQ(h.Versions("ZR1", 6).front().firstSeen, 50);
   // Out of range: nothing recorded.
   EXPECT_FALSE(h.Record("ZR1", 128, a, 100, "sync"));
 }
