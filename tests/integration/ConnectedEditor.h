@@ -24,6 +24,7 @@ inline bool Saw(const ScriptedModalServices& modal, const std::string& text) {
 class ConnectedEditor : public ::testing::Test {
 protected:
   void SetUp() override {
+    PreparePedal(pedal.Model().MutableState());
     h = std::make_unique<HeadlessEditor>(nullptr, library.root);
     h->Editor().SetModalServices(&modal);
     link = std::make_unique<Link>(Link{*h, pedal, {}});
@@ -35,6 +36,8 @@ protected:
     link.reset();
     h.reset();
   }
+  // The pedal's content before the editor first connects to it.
+  virtual void PreparePedal(sim::PedalState&) {}
   ZorelControl& ed() { return h->Editor(); }
   SessionState& st() { return h->Editor().State(); }
   // The first snapshot of a pedal reads the settings blocks and user IRs the

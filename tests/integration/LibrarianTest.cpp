@@ -13,6 +13,7 @@
 #include "library/SlotCache.h"
 #include "library/Snapshots.h"
 #include "protocol/codec/Frame.h"
+#include "tests/integration/ConnectedEditor.h"
 #include "tests/integration/PedalLink.h"
 #include "tests/support/ScriptedModalServices.h"
 
@@ -26,35 +27,30 @@ bool SameSound(const PresetPayload& a, const PresetPayload& b) {
                     b.begin() + kPayloadNameOffset);
 }
 
-class Librarian : public ::testing::Test {
+class Librarian : public ConnectedEditor {
 protected:
+  void PreparePedal(sim::PedalState& state) override { DistinctPresets(state); }
   void SetUp() override {
-    DistinctPresets(pedal.Model().MutableState());
-    h = std::make_unique<HeadlessEditor>(nullptr, library.root);
-    ed().SetModalServices(&modal);
-    link = std::make_unique<Link>(Link{*h, pedal, {}});
+    ConnectedEditor::SetUp();
     ASSERT_TRUE(RunUntil([&] { return st().mCacheInSync && !st().mBulkLoading; }));
     link->Run(1000);
     link->log.clear();
     original = pedal.State().presets;
   }
-  void TearDown() override {
-    link.reset();
-    h.reset();
-  }
-  bool RunUntil(const std::function<bool()>& done, int limitMs = 120000) {
-    for (int t = 0; t < limitMs; t += 100) {
-      if (done()) return true;
-      link->Run(100);
-    }
-    return done();
-  }
-  ZorelControl& ed() { return h->Editor(); }
-  SessionState& st() { return h->Editor().State(); }
   RearrangeResult Await(uint64_t before) {
     EXPECT_TRUE(RunUntil([&] { return ed().RearrangeResultCount() > before; }));
     link->Run(500);
     return ed().LastRearrangeResult().value_or(RearrangeResult{});
+  }
+  // A second version of `to`: a copy of `from` written into it.
+  void Copy(int from, int to) {
+    RearrangeRequest copy;
+    copy.kind = RearrangeKind::kCopy;
+    copy.from = from;
+    copy.to = to;
+    const uint64_t before = ed().RearrangeResultCount();
+    ASSERT_TRUE(ed().Rearrange(copy, false));
+    ASSERT_TRUE(Await(before).Ok());
   }
   std::vector<lib::SlotVersion> Versions(int slot) {
     return ed().Librarian().History().Versions(HistorySerial(ed()), slot);
@@ -68,11 +64,6 @@ protected:
   }
   int WritesSent() const { return static_cast<int>(link->Commands(kCmdWritePreset).size()); }
 
-  TempLibrary library;
-  VirtualPedal pedal;
-  ScriptedModalServices modal{MessageBoxResult::kOK};
-  std::unique_ptr<HeadlessEditor> h;
-  std::unique_ptr<Link> link;
   std::array<PresetPayload, kPresetSlotCount> original{};
 };
 
@@ -114,22 +105,15 @@ TEST_F(Librarian, AnEntryIsLoadedOntoASlotAfterASnapshotAndReadBack) {
 
 TEST_F(Librarian, AnEarlierVersionIsRestoredAsAStoreWithItsSnapshot) {
   ASSERT_EQ(Versions(5).size(), 1u);
-  RearrangeRequest copy;
-  copy.kind = RearrangeKind::kCopy;
-  copy.from = 7;
-  copy.to = 5;
-  uint64_t before = ed().RearrangeResultCount();
-  ASSERT_TRUE(ed().Rearrange(copy, false));
-  ASSERT_TRUE(Await(before).Ok());
+  Copy(7, 5);
   ASSERT_EQ(Versions(5).size(), 2u);
 
   // The version number must exist; a refusal sends nothing.
-  before = ed().RearrangeResultCount();
   EXPECT_FALSE(RestoreSlotVersion(ed(), 5, 3, true));
   EXPECT_EQ(ed().LastRearrangeResult()->status, RearrangeStatus::kRefused);
   EXPECT_EQ(WritesSent(), 1);
 
-  before = ed().RearrangeResultCount();
+  const uint64_t before = ed().RearrangeResultCount();
   ASSERT_TRUE(RestoreSlotVersion(ed(), 5, 1, true));
   const RearrangeResult r = Await(before);
   EXPECT_EQ(r.status, RearrangeStatus::kSucceeded) << r.text;
@@ -171,17 +155,10 @@ TEST_F(Librarian, HistoryKeepsVersionsASyncReplacedAndNothingItSawBefore) {
 }
 
 TEST_F(Librarian, NoSlotIsOverwrittenWithoutASnapshotUnlessTheUserSaysSo) {
-  RearrangeRequest copy;
-  copy.kind = RearrangeKind::kCopy;
-  copy.from = 7;
-  copy.to = 5;
-  uint64_t before = ed().RearrangeResultCount();
-  ASSERT_TRUE(ed().Rearrange(copy, false));
-  ASSERT_TRUE(Await(before).Ok());
+  Copy(7, 5);
   // The snapshot cannot be written, and the user keeps the slot as it is.
   ed().Snapshots().SetWriter([](const std::string&, std::span<const uint8_t>) { return false; });
   modal.SetDefaultConfirmation(MessageBoxResult::kCancel);
-  before = ed().RearrangeResultCount();
   EXPECT_FALSE(RestoreSlotVersion(ed(), 5, 1, false));
   EXPECT_EQ(ed().LastRearrangeResult()->status, RearrangeStatus::kCancelled);
   EXPECT_EQ(pedal.State().presets[5], original[7]);
