@@ -38,8 +38,7 @@ std::optional<int> ParsePresetNumber(const std::string& text) {
   return static_cast<int>(v);
 }
 
-bool ListCollection(Session& session) {
-  const Invocation& inv = session.Args();
+bool ListCollection(Session& session, const Invocation& inv) {
   lib::CollectionQuery query;
   query.text = inv.search;
   if (!inv.tags.empty()) query.tag = inv.tags.front();
@@ -78,10 +77,10 @@ bool ListCollection(Session& session) {
   });
 }
 
-bool AddToCollection(Session& session, const std::string& slotText) {
+bool AddToCollection(Session& session, const Invocation& inv) {
+  const std::string& slotText = inv.args[1];
   const auto slot = ParsePresetNumber(slotText);
   if (!slot) return Fail("collection add", "\"" + slotText + "\" is no preset number (00..127)");
-  const Invocation& inv = session.Args();
   return session.Locked([&](ZorelControl& e) {
     const auto payload = e.Library().Slots().ReadPresetSlot(*slot);
     if (!payload)
@@ -187,6 +186,21 @@ RearrangeResult RestoreVersion(Session& session, const std::string& slotText,
   return RunRearrange(session, "restore-version", [&](ZorelControl& e) {
     return RestoreSlotVersion(e, *slot, static_cast<int>(number), true);
   });
+}
+
+int RunLibrarianCommand(Session& session, const Invocation& inv) {
+  const std::string sub = inv.command == "collection" ? inv.args[0] : std::string();
+  auto status = [](bool ok) { return ok ? kExitOk : kExitFailed; };
+  if (sub == "list") return status(ListCollection(session, inv));
+  if (sub == "import") return status(ImportIntoCollection(session, inv.args[1]));
+  if (sub == "add") return status(AddToCollection(session, inv));
+  if (inv.command == "history") {
+    const bool connected = session.Locked([](ZorelControl& e) { return e.State().mConnected; });
+    return status(ShowHistory(session, inv.args[0], connected));
+  }
+  const RearrangeResult r = sub == "load" ? LoadFromCollection(session, inv.args[1], inv.args[2])
+                                          : RestoreVersion(session, inv.args[0], inv.args[1]);
+  return RearrangeExitStatus(r);
 }
 
 } // namespace zorel::cli

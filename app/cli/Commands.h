@@ -39,8 +39,12 @@ std::optional<RearrangeKind> RearrangeKindOf(const std::string& command);
 // collection list needs no pedal; add reads the slot from the library once
 // the pedal's presets are read; load and restore-version write a slot as a
 // rearrangement does (snapshot first, read back) and end with its result.
-bool ListCollection(Session& session);
-bool AddToCollection(Session& session, const std::string& slot);
+// collection ..., history and restore-version as `inv` gives them (the
+// command line, or a line of the shell); the exit status. history reads
+// the pedal's presets only when the session is connected.
+int RunLibrarianCommand(Session& session, const Invocation& inv);
+bool ListCollection(Session& session, const Invocation& inv);
+bool AddToCollection(Session& session, const Invocation& inv);
 RearrangeResult LoadFromCollection(Session& session, const std::string& entry,
                                    const std::string& slot);
 bool ImportIntoCollection(Session& session, const std::string& folder);

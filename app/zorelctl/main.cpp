@@ -26,12 +26,8 @@ int Run(const Invocation& inv) {
   if (inv.command == "snapshots") return ListSnapshots(session) ? kExitOk : kExitFailed;
   // The collection's own files need no pedal.
   const std::string sub = inv.command == "collection" ? inv.args[0] : std::string();
-  if (sub == "list" || sub == "import") {
-    if (!session.LockLibrary()) return kExitFailed;
-    const bool listed =
-        sub == "list" ? ListCollection(session) : ImportIntoCollection(session, inv.args[1]);
-    return listed ? kExitOk : kExitFailed;
-  }
+  if (sub == "list" || sub == "import")
+    return session.LockLibrary() ? RunLibrarianCommand(session, inv) : kExitFailed;
   const bool readsFile =
       inv.command == "restore" || inv.command == "load-preset" || inv.command == "firmware";
   if (readsFile && !CheckInputFile(inv.command, inv.file)) return kExitFailed;
@@ -52,9 +48,9 @@ int Run(const Invocation& inv) {
     ok = ListUserIRs(session, connected);
   } else if (inv.command == "history") {
     // Without a pedal the history still shows what the library saw.
-    const bool connected = session.Connect();
-    if (!connected) std::fprintf(stderr, "zorelctl: history: %s\n", session.WaitFailure().c_str());
-    ok = ShowHistory(session, inv.args[0], connected);
+    if (!session.Connect())
+      std::fprintf(stderr, "zorelctl: history: %s\n", session.WaitFailure().c_str());
+    ok = RunLibrarianCommand(session, inv) == kExitOk;
   } else if (!session.Connect()) {
     ok = Fail(inv.command, session.WaitFailure());
   } else if (inv.command == "status") {
@@ -75,14 +71,10 @@ int Run(const Invocation& inv) {
     ok = ExportUserIR(session, inv.args[0], inv.args[1]);
   } else if (inv.command == "shell") {
     ok = RunShell(session);
-  } else if (sub == "add") {
-    ok = AddToCollection(session, inv.args[1]);
-  } else if (sub == "load" || inv.command == "restore-version") {
-    const zorel::RearrangeResult r = sub == "load"
-                                         ? LoadFromCollection(session, inv.args[1], inv.args[2])
-                                         : RestoreVersion(session, inv.args[0], inv.args[1]);
+  } else if (!sub.empty() || inv.command == "restore-version") {
+    const int status = RunLibrarianCommand(session, inv);
     session.Finish();
-    return RearrangeExitStatus(r);
+    return status;
   } else if (const auto kind = RearrangeKindOf(inv.command)) {
     zorel::RearrangeRequest request;
     request.kind = *kind;

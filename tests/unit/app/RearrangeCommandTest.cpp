@@ -236,11 +236,15 @@ TEST_F(RearrangeCommand, CollectionLoadAndRestoreVersionWriteOneSlotEach) {
                                 p.begin() + kPayloadParamsOffset + 74);
   };
   ::testing::internal::CaptureStdout();
-  EXPECT_TRUE(AddToCollection(*session, "04"));
-  EXPECT_TRUE(ListCollection(*session));
+  EXPECT_TRUE(AddToCollection(*session, *Parse({"collection", "add", "04"})));
+  EXPECT_TRUE(ListCollection(*session, *Parse({"collection", "list", "--search", "intage"})));
   std::string printed = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(printed.find("Added preset 04"), std::string::npos) << printed;
   EXPECT_NE(printed.find("1 of 1 entries"), std::string::npos) << printed;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunLibrarianCommand(*session, *Parse({"collection", "list", "--search", "xyz"})),
+            kExitOk);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("No entry"), std::string::npos);
 
   RearrangeResult r = LoadFromCollection(*session, "1", "20");
   EXPECT_EQ(RearrangeExitStatus(r), kExitOk) << r.text;
