@@ -8,7 +8,9 @@
 
 #include "editor/ParamTable.h"
 #include "editor/ZorelControl.h"
+#include "library/BulkFile.h"
 #include "library/FileReader.h"
+#include "library/FileWriter.h"
 #include "library/LibraryPaths.h"
 #include "library/MirroredPedal.h"
 #include "library/PresetFile.h"
@@ -218,6 +220,72 @@ void Librarian::Flush() {
 }
 
 // ---- Overwrites of a slot ---------------------------------------------------
+
+SlotExport ExportSlots(ZorelControl& editor, const std::vector<int>& slots,
+                       const std::string& target) {
+  std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
+  SlotExport out;
+  const lib::SlotCache& cache = editor.Library().Slots();
+  const bool bulk = target.size() > 4 && target.compare(target.size() - 4, 4, ".q3b") == 0;
+  SnapshotContent content;
+  std::vector<int> irs;
+  for (int slot : slots) {
+    const auto payload =
+        slot >= 0 && slot < kPresetSlotCount ? cache.ReadPresetSlot(slot) : std::nullopt;
+    if (!payload) {
+      out.missingSlots.push_back(slot);
+      continue;
+    }
+    if (bulk) {
+      content.presets.push_back({slot, *payload});
+      if (PayloadUserIR7On(*payload)) irs.push_back(PayloadUserIR7Number(*payload));
+      if (PayloadUserIR8On(*payload)) irs.push_back(PayloadUserIR8Number(*payload));
+      continue;
+    }
+    const std::string path = target + "/" + ShownSlot(slot, 0) + " " +
+                             lib::EntryFileStem(NameAt(*payload, kPayloadNameOffset)) + ".q3p";
+    const std::vector<uint8_t> file = PresetFileOfSlot(*payload, cache);
+    if (!lib::ReplaceFileContents(path, file, lib::Durability::kSynced)) {
+      out.text = "The file " + path + " could not be written.";
+      return out;
+    }
+    out.files.push_back(path);
+  }
+  if (out.missingSlots.size() == slots.size()) {
+    out.text = "None of the chosen presets is in the library; connect to the pedal first.";
+    return out;
+  }
+  if (bulk) {
+    std::sort(irs.begin(), irs.end());
+    irs.erase(std::unique(irs.begin(), irs.end()), irs.end());
+    for (int n : irs) {
+      const auto block = n < kUserIRSlotCount ? cache.ReadUserIRBlock(n) : std::nullopt;
+      if (block)
+        content.irs.push_back({n, *block});
+      else
+        out.missingIRs.push_back(n);
+    }
+    const size_t presets = content.presets.size(), blocks = content.irs.size();
+    const std::vector<uint8_t> image = BuildSnapshotImage(std::move(content));
+    if (!lib::WriteBulkFile(target, image)) {
+      out.text = "The file " + target + " could not be written.";
+      return out;
+    }
+    out.files.push_back(target);
+    out.text = std::to_string(presets) + " preset(s) and " + std::to_string(blocks) +
+               " user IR(s) written to " + target + ".";
+    if (!out.missingIRs.empty())
+      out.text += " The library lacks " + std::to_string(out.missingIRs.size()) +
+                  " user IR(s) they play; those are not in the file.";
+  } else {
+    out.text = std::to_string(out.files.size()) + " preset file(s) written to " + target + ".";
+  }
+  if (!out.missingSlots.empty())
+    out.text += " " + std::to_string(out.missingSlots.size()) +
+                " preset(s) are not in the library and were left out.";
+  out.ok = true;
+  return out;
+}
 
 std::string HistorySerial(ZorelControl& editor) {
   const SessionState& s = editor.State();

@@ -122,6 +122,21 @@ bool LoadCollectionEntry(ZorelControl& editor, const lib::CollectionEntry& entry
 // store with its snapshot first and a read-back.
 bool RestoreSlotVersion(ZorelControl& editor, int slot, int number, bool ask);
 
+// Chosen slots out of the library: one preset file each (with the user
+// IRs it plays) into the folder `target`, named "05 Big Lead.q3p", or,
+// when `target` ends in ".q3b", one bulk file of their preset dumps and
+// the dumps of the user IRs they play: a backup of only those presets,
+// which a restore puts back without touching the others.
+struct SlotExport {
+  bool ok = false;
+  std::string text;               // what was written, or why nothing was
+  std::vector<std::string> files; // written, in order
+  std::vector<int> missingSlots;  // presets the library lacked: not exported
+  std::vector<int> missingIRs;    // user IRs a bulk file's presets play that the library lacked
+};
+SlotExport ExportSlots(ZorelControl& editor, const std::vector<int>& slots,
+                       const std::string& target);
+
 // The pedal whose versions the history shows: the connected one, else the
 // one the library mirrors.
 std::string HistorySerial(ZorelControl& editor);

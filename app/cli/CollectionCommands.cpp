@@ -188,12 +188,28 @@ RearrangeResult RestoreVersion(Session& session, const std::string& slotText,
   });
 }
 
+bool ExportFromLibrary(Session& session, const Invocation& inv) {
+  std::vector<int> slots;
+  for (size_t i = 1; i + 1 < inv.args.size(); ++i) {
+    const auto slot = ParsePresetNumber(inv.args[i]);
+    if (!slot)
+      return Fail("collection export", "\"" + inv.args[i] + "\" is no preset number (00..127)");
+    slots.push_back(*slot);
+  }
+  const SlotExport done =
+      session.Locked([&](ZorelControl& e) { return ExportSlots(e, slots, inv.args.back()); });
+  if (!done.ok) return Fail("collection export", done.text);
+  std::printf("%s\n", done.text.c_str());
+  return true;
+}
+
 int RunLibrarianCommand(Session& session, const Invocation& inv) {
   const std::string sub = inv.command == "collection" ? inv.args[0] : std::string();
   auto status = [](bool ok) { return ok ? kExitOk : kExitFailed; };
   if (sub == "list") return status(ListCollection(session, inv));
   if (sub == "import") return status(ImportIntoCollection(session, inv.args[1]));
   if (sub == "add") return status(AddToCollection(session, inv));
+  if (sub == "export") return status(ExportFromLibrary(session, inv));
   if (inv.command == "history") {
     const bool connected = session.Locked([](ZorelControl& e) { return e.State().mConnected; });
     return status(ShowHistory(session, inv.args[0], connected));

@@ -46,6 +46,9 @@ const char* const kUsage =
                               write the entry (its number or file name as listed) into preset
                               SLOT, after a snapshot of the slot; read back and compared
   collection import FOLDER    add the preset files of FOLDER; says which were refused and why
+  collection export SLOT... FILE.q3b|FOLDER
+                              presets from the library as one preset file each ("05 Name.q3p")
+                              in FOLDER, or as one bulk file of only them and their user IRs
   history SLOT                every version of preset SLOT the editor has seen (syncs, stores,
                               snapshots), oldest first, each with the values that differ from
                               the current one
@@ -128,7 +131,7 @@ bool ParseSlot(const std::string& text, int& slot) {
 struct LibrarianCommand {
   const char* name;
   const char* sub; // nullptr: no subcommand
-  int args;        // words after the command (and subcommand)
+  int args;        // words after the command (and subcommand); -n: at least n
   const char* usage;
 };
 constexpr LibrarianCommand kLibrarianCommands[] = {
@@ -136,6 +139,7 @@ constexpr LibrarianCommand kLibrarianCommands[] = {
     {"collection", "add", 1, "collection add needs SLOT (00..127)"},
     {"collection", "load", 2, "collection load needs ENTRY and SLOT (00..127)"},
     {"collection", "import", 1, "collection import needs FOLDER"},
+    {"collection", "export", -2, "collection export needs SLOT... and FILE.q3b or FOLDER"},
     {"history", nullptr, 1, "history needs SLOT (00..127)"},
     {"restore-version", nullptr, 2, "restore-version needs SLOT (00..127) and N"},
 };
@@ -150,11 +154,13 @@ bool Known(const std::string& command) {
 // The librarian's words; an error when they do not fit.
 std::string CheckLibrarianWords(const std::vector<std::string>& words, Invocation& inv) {
   const bool sub = inv.command == "collection";
-  if (sub && words.size() < 2) return "collection needs list, add, load or import";
+  if (sub && words.size() < 2) return "collection needs list, add, load, import or export";
   for (const LibrarianCommand& c : kLibrarianCommands) {
     if (inv.command != c.name || (sub && words[1] != c.sub)) continue;
     const size_t first = sub ? 2 : 1;
-    if (words.size() != first + static_cast<size_t>(c.args)) return c.usage;
+    const size_t given = words.size() - first;
+    if (c.args >= 0 ? given != static_cast<size_t>(c.args) : given < static_cast<size_t>(-c.args))
+      return c.usage;
     inv.args.assign(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
     if (sub) inv.args.insert(inv.args.begin(), words[1]);
     const std::string what = sub ? "collection " + words[1] : inv.command;
@@ -168,7 +174,7 @@ std::string CheckLibrarianWords(const std::vector<std::string>& words, Invocatio
       return "--note and --name go with collection add";
     return {};
   }
-  return "collection needs list, add, load or import, not \"" + words[1] + "\"";
+  return "collection needs list, add, load, import or export, not \"" + words[1] + "\"";
 }
 
 } // namespace

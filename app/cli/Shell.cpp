@@ -448,11 +448,12 @@ const ShellCommand kShellCommands[] = {
      "WAV files into user IR FIRST (1..256) and on, or into free slots", 2, -1,
      UserIRImportCommand},
     {"ir-export", "ir-export N FILE", "user IR N as a WAV file", 2, 2, UserIRExportCommand},
-    {"collection", "collection list|add|load|import ...",
+    {"collection", "collection list|add|load|import|export ...",
      "the collection, with the options of the command line:\n"
      "list [--search TEXT] [--tag TAG] [--sort name|date|slot],\n"
      "add SLOT [--tag TAG]... [--note TEXT] [--name NAME],\n"
-     "load ENTRY SLOT [--yes], import FOLDER",
+     "load ENTRY SLOT [--yes], import FOLDER,\n"
+     "export SLOT... FILE.q3b|FOLDER",
      1, -1, LibrarianCommand},
     {"history", "history SLOT", "every version of preset SLOT, with what differs from now", 1, 1,
      LibrarianCommand},

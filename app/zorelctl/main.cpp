@@ -46,10 +46,11 @@ int Run(const Invocation& inv) {
     const bool connected = session.Connect();
     if (!connected) std::fprintf(stderr, "zorelctl: ir-list: %s\n", session.WaitFailure().c_str());
     ok = ListUserIRs(session, connected);
-  } else if (inv.command == "history") {
-    // Without a pedal the history still shows what the library saw.
+  } else if (inv.command == "history" || sub == "export") {
+    // Without a pedal the history and the export still have the library.
     if (!session.Connect())
-      std::fprintf(stderr, "zorelctl: history: %s\n", session.WaitFailure().c_str());
+      std::fprintf(stderr, "zorelctl: %s: %s (from the library as it is)\n", inv.command.c_str(),
+                   session.WaitFailure().c_str());
     ok = RunLibrarianCommand(session, inv) == kExitOk;
   } else if (!session.Connect()) {
     ok = Fail(inv.command, session.WaitFailure());

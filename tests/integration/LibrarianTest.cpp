@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "editor/Librarian.h"
 #include "library/FileReader.h"
+#include "library/LibraryPaths.h"
 #include "library/SlotCache.h"
 #include "library/Snapshots.h"
+#include "protocol/PresetRearrange.h"
 #include "protocol/codec/Frame.h"
 #include "tests/integration/ConnectedEditor.h"
 #include "tests/integration/PedalLink.h"
@@ -163,6 +166,28 @@ TEST_F(Librarian, NoSlotIsOverwrittenWithoutASnapshotUnlessTheUserSaysSo) {
   EXPECT_EQ(ed().LastRearrangeResult()->status, RearrangeStatus::kCancelled);
   EXPECT_EQ(pedal.State().presets[5], original[7]);
   EXPECT_EQ(WritesSent(), 1);
+}
+
+TEST_F(Librarian, ChosenSlotsAreExportedAsFilesOrOneBulkFile) {
+  const std::string folder = library.root + "/out";
+  std::filesystem::create_directory(folder);
+  SlotExport files = ExportSlots(ed(), {3, 9}, folder);
+  ASSERT_TRUE(files.ok) << files.text;
+  ASSERT_EQ(files.files.size(), 2u);
+  EXPECT_EQ(lib::FileNamePart(files.files[0]), "03 Slot 003.q3p");
+  const auto nine = PayloadFromPresetFile(lib::LoadWholeFile(files.files[1], 8192).bytes);
+  ASSERT_TRUE(nine);
+  EXPECT_TRUE(SameSound(*nine, original[9]));
+
+  const SlotExport bulk = ExportSlots(ed(), {9, 3, 200}, folder + "/two.q3b");
+  ASSERT_TRUE(bulk.ok) << bulk.text;
+  EXPECT_EQ(bulk.missingSlots, std::vector<int>{200});
+  const auto held = SnapshotImagePresets(lib::LoadWholeFile(folder + "/two.q3b", 1 << 20).bytes);
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0].slot, 3);
+  EXPECT_EQ(held[0].payload, original[3]);
+  EXPECT_EQ(held[1].payload, original[9]);
+  EXPECT_FALSE(ExportSlots(ed(), {200}, folder).ok);
 }
 
 } // namespace

@@ -81,8 +81,10 @@ TEST(RearrangeCommandLine, CollectionAndHistoryWordsAreChecked) {
   EXPECT_EQ(Parse({"restore-version", "5", "2", "--yes"})->args,
             (std::vector<std::string>{"5", "2"}));
   const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
-      {{"collection"}, "collection needs list, add, load or import"},
-      {{"collection", "remove", "3"}, "collection needs list, add, load or import, not \"remove\""},
+      {{"collection"}, "collection needs list, add, load, import or export"},
+      {{"collection", "remove", "3"},
+       "collection needs list, add, load, import or export, not \"remove\""},
+      {{"collection", "export", "3"}, "collection export needs SLOT... and FILE.q3b or FOLDER"},
       {{"collection", "load", "3"}, "collection load needs ENTRY and SLOT (00..127)"},
       {{"collection", "load", "3", "4", "--note", "x"}, "--note and --name go with collection add"},
       {{"history"}, "history needs SLOT (00..127)"},
