@@ -209,6 +209,29 @@ TEST_F(CollectionTest, TheIndexFollowsFilesChangedByHand) {
   EXPECT_EQ(c.Resolve("From a friend")->id, friendEntry->id);
 }
 
+TEST_F(CollectionTest, EditsAndRemovalsReachTheFilesAndOutliveARebuild) {
+  Collection c(root);
+  c.Open();
+  AddThree(c);
+  const int64_t lead = c.Resolve("Big Lead")->id;
+  ASSERT_TRUE(c.Update(lead, "Biggest Lead", {"live"}, "new note"));
+  EXPECT_TRUE(c.Find({"", "lead", CollectionSort::kName}).empty());
+  EXPECT_EQ(Names(c.Find({"", "live", CollectionSort::kName})),
+            (std::vector<std::string>{"Biggest Lead"}));
+  const auto warm = c.Resolve("Warm Crunch");
+  ASSERT_TRUE(c.Remove(warm->id));
+  EXPECT_FALSE(std::filesystem::exists(c.PathOf(*warm)));
+  EXPECT_FALSE(std::filesystem::exists(c.PathOf(*warm) + ".meta"));
+  EXPECT_FALSE(c.Update(warm->id, "x", {}, ""));
+  EXPECT_EQ(c.Rebuild(), 2);
+  const auto e = c.Get(lead);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->name, "Biggest Lead");
+  EXPECT_EQ(e->file, "Big Lead.q3p");
+  EXPECT_EQ(e->note, "new note");
+  EXPECT_FALSE(c.Get(warm->id));
+}
+
 TEST_F(CollectionTest, ImportReportsWhatWasRefusedAndWhy) {
   Collection c(root);
   c.Open();
