@@ -330,7 +330,9 @@ EntryLoadPlan PlanEntryLoad(ZorelControl& editor, const std::string& name, int s
                    "\", which user IR " + std::to_string(number + 1) +
                    " of the pedal does not hold (as far as the library knows): the preset "
                    "plays whatever user IR " +
-                   std::to_string(number + 1) + " holds.";
+                   std::to_string(number + 1) +
+                   " holds. To upload the entry's IRs with it, select the preset and load " +
+                   editor.Librarian().Collection().PathOf(*plan.entry) + " as a preset file.";
   };
   check(PayloadUserIR7On(*payload), PayloadUserIR7Number(*payload), "IR 7");
   check(PayloadUserIR8On(*payload), PayloadUserIR8Number(*payload), "IR 8");
