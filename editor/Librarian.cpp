@@ -293,6 +293,22 @@ std::string HistorySerial(ZorelControl& editor) {
   return lib::ReadMirroredPedalSerial(editor.Library().Root()).value_or("");
 }
 
+lib::CollectionAddResult AddSlotToCollection(ZorelControl& editor, int slot, lib::EntryInfo info) {
+  std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
+  const lib::SlotCache& cache = editor.Library().Slots();
+  const auto payload =
+      slot >= 0 && slot < kPresetSlotCount ? cache.ReadPresetSlot(slot) : std::nullopt;
+  if (!payload) {
+    lib::CollectionAddResult refused;
+    refused.error = "Preset " + std::to_string(slot) + " is not in the library.";
+    return refused;
+  }
+  if (info.name.empty()) info.name = NameAt(*payload, kPayloadNameOffset);
+  info.originSerial = HistorySerial(editor);
+  info.originSlot = slot;
+  return editor.Librarian().Collection().Add(PresetFileOfSlot(*payload, cache), info);
+}
+
 EntryLoadPlan PlanEntryLoad(ZorelControl& editor, const std::string& name, int slot) {
   std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
   EntryLoadPlan plan;

@@ -101,6 +101,11 @@ private:
 
 // ---- Overwrites of a slot ---------------------------------------------------
 
+// Preset `slot` (0..127) as the library holds it, with the user IRs it
+// plays, kept as a new entry; `info` gives name (empty: the preset's),
+// tags and note, and the origin is filled in (this pedal, this slot).
+lib::CollectionAddResult AddSlotToCollection(ZorelControl& editor, int slot, lib::EntryInfo info);
+
 // What a front end gets before a load: the entry, and what the user should
 // know about its user IRs (empty when the pedal holds the IRs it carries).
 struct EntryLoadPlan {

@@ -81,29 +81,23 @@ bool AddToCollection(Session& session, const Invocation& inv) {
   const std::string& slotText = inv.args[1];
   const auto slot = ParsePresetNumber(slotText);
   if (!slot) return Fail("collection add", "\"" + slotText + "\" is no preset number (00..127)");
-  return session.Locked([&](ZorelControl& e) {
-    const auto payload = e.Library().Slots().ReadPresetSlot(*slot);
-    if (!payload)
-      return Fail("collection add", "preset " + ShownSlot(*slot, 0) + " is not in the library");
-    lib::EntryInfo info;
-    info.name = inv.entryName.empty() ? NameOf(*payload) : inv.entryName;
-    info.tags = inv.tags;
-    info.note = inv.note;
-    info.originSerial = HistorySerial(e);
-    info.originSlot = *slot;
-    const std::vector<uint8_t> file = PresetFileOfSlot(*payload, e.Library().Slots());
-    lib::Collection& c = e.Librarian().Collection();
-    PrintLibrarianMessages(session);
-    const lib::CollectionAddResult added = c.Add(file, info);
-    if (!added.Ok()) return Fail("collection add", added.error);
-    std::printf("Added preset %s \"%s\" as entry %lld: %s\n", ShownSlot(*slot, 0).c_str(),
-                NameOf(*payload).c_str(), static_cast<long long>(added.entry->id),
-                c.PathOf(*added.entry).c_str());
-    for (const lib::CollectionEntry& d : added.duplicates)
-      std::printf("The same preset is already entry %lld \"%s\".\n", static_cast<long long>(d.id),
-                  d.name.c_str());
-    return true;
-  });
+  lib::EntryInfo info;
+  info.name = inv.entryName;
+  info.tags = inv.tags;
+  info.note = inv.note;
+  const lib::CollectionAddResult added =
+      session.Locked([&](ZorelControl& e) { return AddSlotToCollection(e, *slot, info); });
+  PrintLibrarianMessages(session);
+  if (!added.Ok()) return Fail("collection add", added.error);
+  const std::string path = session.Locked(
+      [&](ZorelControl& e) { return e.Librarian().Collection().PathOf(*added.entry); });
+  std::printf("Added preset %s \"%s\" as entry %lld: %s\n", ShownSlot(*slot, 0).c_str(),
+              added.entry->presetName.c_str(), static_cast<long long>(added.entry->id),
+              path.c_str());
+  for (const lib::CollectionEntry& d : added.duplicates)
+    std::printf("The same preset is already entry %lld \"%s\".\n", static_cast<long long>(d.id),
+                d.name.c_str());
+  return true;
 }
 
 RearrangeResult LoadFromCollection(Session& session, const std::string& entryText,

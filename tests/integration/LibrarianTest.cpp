@@ -72,15 +72,15 @@ protected:
 
 TEST_F(Librarian, AnEntryIsLoadedOntoASlotAfterASnapshotAndReadBack) {
   const lib::SlotCache& cache = ed().Library().Slots();
-  const auto three = cache.ReadPresetSlot(3);
-  ASSERT_TRUE(three);
   lib::EntryInfo info;
   info.name = "Three";
   info.tags = {"test"};
-  info.originSlot = 3;
-  const lib::CollectionAddResult added =
-      ed().Librarian().Collection().Add(PresetFileOfSlot(*three, cache), info);
+  const lib::CollectionAddResult added = AddSlotToCollection(ed(), 3, info);
   ASSERT_TRUE(added.Ok()) << added.error;
+  EXPECT_EQ(added.entry->originSlot, 3);
+  EXPECT_EQ(added.entry->originSerial, HistorySerial(ed()));
+  EXPECT_EQ(added.entry->presetName, "Slot 003");
+  EXPECT_FALSE(AddSlotToCollection(ed(), 128, info).Ok());
 
   const EntryLoadPlan plan = PlanEntryLoad(ed(), "Three", 10);
   ASSERT_TRUE(plan.entry) << plan.problem;
