@@ -28,9 +28,11 @@ std::string LibraryCache::DefaultRoot() {
 bool LibraryCache::WritePresetSlot(int slot, std::span<const uint8_t> payload, uint8_t high,
                                    uint8_t low) {
   if (slot < 0 || slot >= kPresetSlotCount || payload.size() != kPresetPayloadSize) return false;
-  return mSlots->WritePresetSlot(
+  const bool written = mSlots->WritePresetSlot(
       slot, std::span<const uint8_t, kPresetPayloadSize>(payload.data(), kPresetPayloadSize), high,
       low);
+  if (mOnPresetWritten) mOnPresetWritten(slot, payload);
+  return written;
 }
 
 std::string LibraryCache::PresetSlotFile(int slot) const {

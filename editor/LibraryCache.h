@@ -54,6 +54,9 @@ public:
   // Read when the cabinet response or the preset list is rebuilt.
   std::function<CabinetInputs()> mCabinetInputs;
   std::function<int()> mPatchOffset;
+  // Told of every preset payload written into a slot (a dump from the
+  // pedal, a write of the editor's), whether or not its file could be written.
+  std::function<void(int slot, std::span<const uint8_t> payload)> mOnPresetWritten;
   // Told of every preset-row text that changes (a dump, a scan, a refresh).
   std::function<void(int slot, const std::string& text)> mOnPresetRowText;
   const std::string& Root() const { return mRoot; }

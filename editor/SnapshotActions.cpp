@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 
+#include "editor/Librarian.h"
 #include "editor/Overwrites.h"
 #include "editor/ZorelControl.h"
 #include "library/BulkFile.h"
@@ -58,7 +59,13 @@ void UsedIRs(std::span<const uint8_t, kPresetPayloadSize> payload, std::vector<i
 } // namespace
 
 lib::SnapshotStore& ZorelControl::Snapshots() {
-  if (!mSnapshots) mSnapshots = std::make_unique<lib::SnapshotStore>(mLibrary->Root());
+  if (!mSnapshots) {
+    mSnapshots = std::make_unique<lib::SnapshotStore>(mLibrary->Root());
+    mSnapshots->SetOnWritten([this](const lib::SnapshotInfo& info, std::span<const uint8_t> bytes) {
+      mLibrarian->SnapshotWritten(info.name, static_cast<int64_t>(info.writtenNs / 1000000000ull),
+                                  bytes);
+    });
+  }
   return *mSnapshots;
 }
 

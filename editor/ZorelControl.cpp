@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "editor/Librarian.h"
 #include "editor/ParamTable.h"
 #include "protocol/codec/EditorMessages.h"
 #include "protocol/codec/ParamIds.h"
@@ -18,6 +19,13 @@ ZorelControl::ZorelControl(iplug::IMidiOutput* host, std::string libraryRoot)
                                                                   : libraryRoot)),
       mReplies(*this, mState, mSender, *this, *mLibrary), mTick(mState, mSender, *this, *mLibrary) {
   mLibrary->mPatchOffset = [this] { return ParamInt(kParamPatchOffset); };
+  // Every version of a slot the cache keeps goes into the slot history.
+  mLibrarian = std::make_unique<zorel::Librarian>(mLibrary->Root(), mLibrary->Slots(),
+                                                  [this] { return HistorySerial(*this); });
+  mLibrary->mOnPresetWritten = [this](int slot, std::span<const uint8_t> payload) {
+    const char* source = mState.mBulkLoading ? "sync" : mState.mRewriting ? "written" : "store";
+    mLibrarian->SlotWritten(slot, payload, source, HistorySerial(*this));
+  };
   mRewrite = std::make_unique<PresetRewrite>(*this, mState, mSender,
                                              static_cast<ISessionEvents&>(*this), *mLibrary);
   mRewrite->mDone = [this](const RearrangeResult& result) { RewriteEnded(result); };
@@ -64,6 +72,8 @@ ZorelControl::~ZorelControl() {
   // Whatever the audio side was doing has ended once the lock is ours.
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   mSurface.Attach(nullptr);
+  // Versions seen since the last tick.
+  mLibrarian->Flush();
 }
 
 void ZorelControl::OnUIClose() {
@@ -118,6 +128,7 @@ void ZorelControl::OnTimer() {
   // At most one message a tick: a snapshot's own requests wait for a tick
   // in which the sequences above sent nothing.
   if (mSender.SentCount() == sentBefore) StepSnapshotPrep();
+  mLibrarian->Flush();
 }
 
 void ZorelControl::ProcessBlock(double** inputs, double** outputs, int nFrames) {

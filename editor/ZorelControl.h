@@ -34,6 +34,8 @@
 
 namespace zorel {
 
+class Librarian;
+
 // The operations that overwrite what the pedal holds; each is preceded by a
 // snapshot (SnapshotActions.cpp). The last five write one program with
 // write preset (0x20), or one user IR slot.
@@ -168,6 +170,9 @@ public:
   // was started. The result comes once, when it ends: LastRearrangeResult,
   // RearrangeResultCount and mOnRearranged. One undo step each.
   bool Rearrange(const RearrangeRequest& request, bool ask);
+  // Ends a rearrangement before it starts: the reason is shown and is its
+  // result (kRefused). Returns false.
+  bool RefuseRearrange(const std::string& why);
   // The preset of a preset file (its IR numbers as they are; IR blocks the
   // file carries are not uploaded) into `to`, giving up `free`'s preset.
   // An empty `path` asks for the file.
@@ -296,6 +301,8 @@ public:
   // it the surface opens at the default 0.5.
   std::function<float()> mLoadDrawScale;
   LibraryCache& Library() { return *mLibrary; }
+  // The collection and the history of the slots (editor/Librarian.h).
+  zorel::Librarian& Librarian() { return *mLibrarian; }
   DeviceTick& Tick() { return mTick; }
 
 private:
@@ -414,7 +421,6 @@ private:
   // Rearrangements (RearrangeActions.cpp).
   enum class RewriteOrigin { kNew, kUndo, kRedo };
   std::string RearrangeBusyReason() const;
-  bool RefuseRearrange(const std::string& why);
   using ProgramMapValues = std::array<int, kPresetSlotCount>;
   bool StartRewrite(const std::string& what, const std::string& tag, std::vector<SlotWrite> writes,
                     RewriteOrigin origin, bool ask, const std::string& question,
@@ -446,6 +452,7 @@ private:
   PedalSender mSender;
   SurfaceChannel mSurface;
   std::unique_ptr<LibraryCache> mLibrary;
+  std::unique_ptr<zorel::Librarian> mLibrarian;
   ReplyHandler mReplies;
   DeviceTick mTick;
   std::array<int, kNumPresetParams> mPedalParamNumbers{};

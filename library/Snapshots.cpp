@@ -95,6 +95,14 @@ SnapshotWriteResult SnapshotStore::Write(const std::string& operation,
   result.written = true;
   result.path = path;
   Prune();
+  if (mOnWritten) {
+    SnapshotInfo info;
+    info.name = FileNamePart(path);
+    info.path = path;
+    ParseSnapshotName(info.name, info.when, info.operation);
+    info.size = SizeOf(path, &info.writtenNs);
+    mOnWritten(info, bytes);
+  }
   return result;
 }
 

@@ -62,12 +62,18 @@ public:
   std::optional<std::vector<uint8_t>> Read(const SnapshotInfo& info, size_t maxSize) const;
 
   void SetWriter(SnapshotFileWriter writer) { mWriter = std::move(writer); }
+  // Told of every snapshot written, with its bytes (the slot history
+  // indexes the presets it holds).
+  void SetOnWritten(std::function<void(const SnapshotInfo&, std::span<const uint8_t>)> told) {
+    mOnWritten = std::move(told);
+  }
 
 private:
   void Prune();
 
   std::string mRoot;
   SnapshotFileWriter mWriter;
+  std::function<void(const SnapshotInfo&, std::span<const uint8_t>)> mOnWritten;
 };
 
 // "2026-12-09_23-46-14_import.q3s" -> when and operation; false for names

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format
-  librtmidi-dev librtaudio-dev libjack-jackd2-dev jackd2
+  librtmidi-dev librtaudio-dev libjack-jackd2-dev jackd2 libsqlite3-dev
   libgtk-3-dev libcairo2-dev librsvg2-dev libfreetype-dev libpng-dev
   fonts-roboto fonts-dseg fonts-fork-awesome fonts-dejavu-core fonts-league-spartan fonts-entypo
   xvfb xauth xdg-utils xdotool desktop-file-utils dpkg-dev gdb stress-ng

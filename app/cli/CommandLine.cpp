@@ -39,6 +39,25 @@ const char* const kUsage =
                               import WAV files as user IRs into slot FIRST (1..256) and the
                               ones after it, or into free slots only; a report per file
   ir-export N FILE.wav        write user IR N (1..256) as a WAV file (mono, 44.1 kHz, 16 bit)
+  collection list [--search TEXT] [--tag TAG] [--sort name|date|slot]
+                              the preset files of the library's collection (no pedal needed);
+                              TEXT's words must each occur in the name, tags or note
+  collection add SLOT [--tag TAG]... [--note TEXT] [--name NAME]
+                              keep preset SLOT (00..127) with the user IRs it plays as a new
+                              entry of the collection
+  collection load ENTRY SLOT [--yes]
+                              write the entry (its number or file name as listed) into preset
+                              SLOT, after a snapshot of the slot; read back and compared
+  collection import FOLDER    add the preset files of FOLDER; says which were refused and why
+  collection export SLOT... FILE.q3b|FOLDER
+                              presets from the library as one preset file each ("05 Name.q3p")
+                              in FOLDER, or as one bulk file of only them and their user IRs
+  history SLOT                every version of preset SLOT the editor has seen (syncs, stores,
+                              snapshots), oldest first, each with the values that differ from
+                              the current one
+  restore-version SLOT N [--yes]
+                              store version N of preset SLOT back onto the pedal, after a
+                              snapshot of the slot; read back and compared
   shell                       line commands on standard input: set a parameter, select, store, recall,
                               import a WAV into IR 7 / IR 8, global settings, factory reset,
                               undo / redo of edits, compare with the stored preset, ...
@@ -60,11 +79,15 @@ settings.ini and the library are in $ZOREL_HOME, else $XDG_DATA_HOME/ZorelContro
 shows (DEVICE, VERSION, SERIAL) as soon as the pedal tells them. --timeout
 (default 10) is how long zorelctl waits for the pedal to answer. Commands that overwrite something on the pedal or on
 disk only go ahead with --yes. Before anything overwrites the pedal (restore,
-load-preset, firmware, ir-import, a store or factory reset in the shell), what it holds is
+load-preset, firmware, ir-import, collection load, restore-version, a store or factory reset
+in the shell), what it holds is
 written to the library's Snapshots folder (the last 50 are kept); when no
 snapshot can be written the command stops, unless --yes says to go on without.
-Exit status: 0 success, 1 failure, 2 bad usage, 3 (swap, copy, move) written but
-read back different.
+The collection lives in the library's Collection folder, the slot history in
+its History folder; an index of either that is missing or damaged is rebuilt
+from the files, with a message.
+Exit status: 0 success, 1 failure, 2 bad usage, 3 (swap, copy, move, collection load,
+restore-version) written but read back different.
 )";
 
 namespace {
@@ -106,10 +129,55 @@ bool ParseSlot(const std::string& text, int& slot) {
   return true;
 }
 
+// collection SUBCOMMAND ..., history SLOT, restore-version SLOT N: the
+// words after the command, counted with the subcommand.
+struct LibrarianCommand {
+  const char* name;
+  const char* sub; // nullptr: no subcommand
+  int args;        // words after the command (and subcommand); -n: at least n
+  const char* usage;
+};
+constexpr LibrarianCommand kLibrarianCommands[] = {
+    {"collection", "list", 0, "collection list takes only --search, --tag and --sort"},
+    {"collection", "add", 1, "collection add needs SLOT (00..127)"},
+    {"collection", "load", 2, "collection load needs ENTRY and SLOT (00..127)"},
+    {"collection", "import", 1, "collection import needs FOLDER"},
+    {"collection", "export", -2, "collection export needs SLOT... and FILE.q3b or FOLDER"},
+    {"history", nullptr, 1, "history needs SLOT (00..127)"},
+    {"restore-version", nullptr, 2, "restore-version needs SLOT (00..127) and N"},
+};
+
 bool Known(const std::string& command) {
   return TakesFile(command) || TakesTwoSlots(command) || command == "ports" ||
          command == "status" || command == "shell" || command == "snapshots" ||
-         command == "doctor" || FindUserIRCommand(command);
+         command == "doctor" || command == "collection" || command == "history" ||
+         command == "restore-version" || FindUserIRCommand(command);
+}
+
+// The librarian's words; an error when they do not fit.
+std::string CheckLibrarianWords(const std::vector<std::string>& words, Invocation& inv) {
+  const bool sub = inv.command == "collection";
+  if (sub && words.size() < 2) return "collection needs list, add, load, import or export";
+  for (const LibrarianCommand& c : kLibrarianCommands) {
+    if (inv.command != c.name || (sub && words[1] != c.sub)) continue;
+    const size_t first = sub ? 2 : 1;
+    const size_t given = words.size() - first;
+    if (c.args >= 0 ? given != static_cast<size_t>(c.args) : given < static_cast<size_t>(-c.args))
+      return c.usage;
+    inv.args.assign(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
+    if (sub) inv.args.insert(inv.args.begin(), words[1]);
+    const std::string what = sub ? "collection " + words[1] : inv.command;
+    const bool list = what == "collection list";
+    if ((!inv.search.empty() || inv.sort != "name") && !list)
+      return "--search and --sort go with collection list";
+    if (!inv.tags.empty() && !list && what != "collection add")
+      return "--tag goes with collection list or collection add";
+    if (list && inv.tags.size() > 1) return "collection list takes one --tag";
+    if ((!inv.note.empty() || !inv.entryName.empty()) && what != "collection add")
+      return "--note and --name go with collection add";
+    return {};
+  }
+  return "collection needs list, add, load, import or export, not \"" + words[1] + "\"";
 }
 
 } // namespace
@@ -137,6 +205,25 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
       inv.monitor = true;
     } else if (a == "--fix-program-map") {
       inv.fixProgramMap = true;
+    } else if (a == "--search" || a == "--tag" || a == "--note" || a == "--name") {
+      const std::string* v = value(a.c_str());
+      if (!v) return std::nullopt;
+      if (a == "--search")
+        inv.search = *v;
+      else if (a == "--tag")
+        inv.tags.push_back(*v);
+      else if (a == "--note")
+        inv.note = *v;
+      else
+        inv.entryName = *v;
+    } else if (a == "--sort") {
+      const std::string* v = value("--sort");
+      if (!v) return std::nullopt;
+      if (*v != "name" && *v != "date" && *v != "slot") {
+        error = "--sort takes name, date or slot, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      inv.sort = *v;
     } else if (a == "--api") {
       const std::string* v = value("--api");
       if (!v) return std::nullopt;
@@ -186,6 +273,16 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
   }
   if (inv.fixProgramMap && inv.command != "swap" && inv.command != "move") {
     error = "--fix-program-map goes with swap or move";
+    return std::nullopt;
+  }
+  if (inv.command == "collection" || inv.command == "history" || inv.command == "restore-version") {
+    error = CheckLibrarianWords(words, inv);
+    if (!error.empty()) return std::nullopt;
+    return inv;
+  }
+  if (!inv.search.empty() || !inv.tags.empty() || !inv.note.empty() || !inv.entryName.empty() ||
+      inv.sort != "name") {
+    error = "--search, --tag, --sort, --note and --name go with collection";
     return std::nullopt;
   }
   if (TakesTwoSlots(inv.command)) {

@@ -26,6 +26,14 @@ struct Invocation {
   int to = 0;
   // swap / move: the program-change map follows the moved presets.
   bool fixProgramMap = false;
+  // collection list: the words searched for, the tag, the order
+  // ("name", "date", "slot"); collection add: the tags, the note and the
+  // entry's name (default: the preset's).
+  std::string search;
+  std::vector<std::string> tags;
+  std::string note;
+  std::string entryName;
+  std::string sort = "name";
 };
 
 // Exit status of swap, copy and move when every slot was written but the

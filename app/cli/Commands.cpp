@@ -278,18 +278,23 @@ int RearrangeExitStatus(const RearrangeResult& result) {
 }
 
 RearrangeResult RearrangePresets(Session& session, const RearrangeRequest& request) {
-  session.Modal().ClearRefused();
-  const uint64_t before = session.Locked([](ZorelControl& e) { return e.RearrangeResultCount(); });
-  const bool started = session.Locked([&](ZorelControl& e) {
+  const char* what = request.kind == RearrangeKind::kSwap   ? "swap"
+                     : request.kind == RearrangeKind::kCopy ? "copy"
+                     : request.kind == RearrangeKind::kMove ? "move"
+                                                            : "insert";
+  return RunRearrange(session, what, [&](ZorelControl& e) {
     return request.kind == RearrangeKind::kInsert
                ? e.InsertPresetFile(request.source, request.to, request.from, true,
                                     request.fixProgramMap)
                : e.Rearrange(request, true);
   });
-  const char* what = request.kind == RearrangeKind::kSwap   ? "swap"
-                     : request.kind == RearrangeKind::kCopy ? "copy"
-                     : request.kind == RearrangeKind::kMove ? "move"
-                                                            : "insert";
+}
+
+RearrangeResult RunRearrange(Session& session, const std::string& what,
+                             const std::function<bool(ZorelControl&)>& start) {
+  session.Modal().ClearRefused();
+  const uint64_t before = session.Locked([](ZorelControl& e) { return e.RearrangeResultCount(); });
+  const bool started = session.Locked([&](ZorelControl& e) { return start(e); });
   auto result = [&] {
     return session.Locked([](ZorelControl& e) {
       return e.LastRearrangeResult().value_or(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +26,35 @@ bool RestoreSnapshot(Session& session, const std::string& name);
 // waits for the editor's result and prints it. The exit status of the
 // command line follows the result (RearrangeExitStatus).
 RearrangeResult RearrangePresets(Session& session, const RearrangeRequest& request);
+// Any rewrite of slots that ends as a rearrangement does: `start` (under
+// the editor lock) asks and starts it; then its result is awaited and a
+// failure printed as `what: why`.
+RearrangeResult RunRearrange(Session& session, const std::string& what,
+                             const std::function<bool(ZorelControl&)>& start);
 int RearrangeExitStatus(const RearrangeResult& result);
 // The kind of "swap", "copy", "move"; nothing for other words.
 std::optional<RearrangeKind> RearrangeKindOf(const std::string& command);
+
+// The collection and the slot history (CollectionCommands.cpp).
+// collection list needs no pedal; add reads the slot from the library once
+// the pedal's presets are read; load and restore-version write a slot as a
+// rearrangement does (snapshot first, read back) and end with its result.
+// collection ..., history and restore-version as `inv` gives them (the
+// command line, or a line of the shell); the exit status. history reads
+// the pedal's presets only when the session is connected.
+int RunLibrarianCommand(Session& session, const Invocation& inv);
+bool ListCollection(Session& session, const Invocation& inv);
+bool AddToCollection(Session& session, const Invocation& inv);
+RearrangeResult LoadFromCollection(Session& session, const std::string& entry,
+                                   const std::string& slot);
+bool ImportIntoCollection(Session& session, const std::string& folder);
+// The versions of a slot with what differs from the current one; `connected`
+// says whether the library was just brought up to date with the pedal.
+bool ShowHistory(Session& session, const std::string& slot, bool connected);
+RearrangeResult RestoreVersion(Session& session, const std::string& slot,
+                               const std::string& number);
+// "05" or "5" -> 5; nothing for anything but a preset number 0..127.
+std::optional<int> ParsePresetNumber(const std::string& text);
 
 // The link check: its figures and what they mean.
 bool Doctor(Session& session);

@@ -62,14 +62,20 @@ std::string Session::PortSummary() const {
          shown(mHost->OpenMidiOutPort()) + "\"";
 }
 
-bool Session::Start() {
+bool Session::LockLibrary() {
   // One process at a time on a library: two would overwrite each other's
   // files and answer the same pedal twice.
+  if (mLibraryLock && mLibraryLock->Held()) return true;
   mLibraryLock = std::make_unique<lib::LibraryLock>(Editor().Library().Root());
   if (!mLibraryLock->TryAcquire()) {
     std::fprintf(stderr, "zorelctl: %s\n", mLibraryLock->Message().c_str());
     return false;
   }
+  return true;
+}
+
+bool Session::Start() {
+  if (!LockLibrary()) return false;
   mHost->InitHost();
   if (!mHost->HasMidiIn()) {
     std::fprintf(stderr, "zorelctl: no MIDI system could be opened\n");

@@ -34,6 +34,9 @@ public:
 
   // Ports and settings only (for listing ports): no stream, no pedal.
   bool StartMidiOnly();
+  // The library to this process alone (Start takes it too): for commands
+  // that write the library without the pedal.
+  bool LockLibrary();
   // The whole start-up; false (with the reason printed) when there is no
   // MIDI system or no port in either direction.
   bool Start();

@@ -396,6 +396,19 @@ bool UserIRImportCommand(Session& session, ShellLine& line) {
 bool UserIRExportCommand(Session& session, ShellLine& line) {
   return ExportUserIR(session, line.words[1], line.words[2]);
 }
+// collection ..., history, restore-version: the words as the command line
+// takes them, options and --yes included.
+bool LibrarianCommand(Session& session, ShellLine& line) {
+  std::string error;
+  const auto inv = ParseCommandLine(line.words, error);
+  if (!inv) return Fail(line.Command(), error);
+  ConsoleModal& modal = session.Modal();
+  const bool assumed = modal.AssumesYes();
+  if (inv->yes) modal.SetAssumesYes(true);
+  const int status = RunLibrarianCommand(session, *inv);
+  modal.SetAssumesYes(assumed);
+  return status == kExitOk;
+}
 
 // Every command of the shell, in the order the help lists them.
 const ShellCommand kShellCommands[] = {
@@ -436,6 +449,17 @@ const ShellCommand kShellCommands[] = {
      "WAV files into user IR FIRST (1..256) and on, or into free slots", 2, -1,
      UserIRImportCommand},
     {"ir-export", "ir-export N FILE", "user IR N as a WAV file", 2, 2, UserIRExportCommand},
+    {"collection", "collection list|add|load|import|export ...",
+     "the collection, with the options of the command line:\n"
+     "list [--search TEXT] [--tag TAG] [--sort name|date|slot],\n"
+     "add SLOT [--tag TAG]... [--note TEXT] [--name NAME],\n"
+     "load ENTRY SLOT [--yes], import FOLDER,\n"
+     "export SLOT... FILE.q3b|FOLDER",
+     1, -1, LibrarianCommand},
+    {"history", "history SLOT", "every version of preset SLOT, with what differs from now", 1, 1,
+     LibrarianCommand},
+    {"restore-version", "restore-version SLOT N [--yes]",
+     "store version N of preset SLOT back (snapshot first)", 2, 3, LibrarianCommand},
     {"factory-reset", "factory-reset all|presets|settings", "", 1, 1, FactoryResetCommand},
     {"swap", "swap A B [--yes]", "presets A and B exchange places", 2, 4, RearrangeCommand},
     {"copy", "copy FROM TO [--yes]", "preset TO gets a copy of preset FROM", 2, 3,

@@ -24,6 +24,10 @@ int Run(const Invocation& inv) {
   if (inv.command == "ports")
     return session.StartMidiOnly() && ListPorts(session) ? kExitOk : kExitFailed;
   if (inv.command == "snapshots") return ListSnapshots(session) ? kExitOk : kExitFailed;
+  // The collection's own files need no pedal.
+  const std::string sub = inv.command == "collection" ? inv.args[0] : std::string();
+  if (sub == "list" || sub == "import")
+    return session.LockLibrary() ? RunLibrarianCommand(session, inv) : kExitFailed;
   const bool readsFile =
       inv.command == "restore" || inv.command == "load-preset" || inv.command == "firmware";
   if (readsFile && !CheckInputFile(inv.command, inv.file)) return kExitFailed;
@@ -42,6 +46,12 @@ int Run(const Invocation& inv) {
     const bool connected = session.Connect();
     if (!connected) std::fprintf(stderr, "zorelctl: ir-list: %s\n", session.WaitFailure().c_str());
     ok = ListUserIRs(session, connected);
+  } else if (inv.command == "history" || sub == "export") {
+    // Without a pedal the history and the export still have the library.
+    if (!session.Connect())
+      std::fprintf(stderr, "zorelctl: %s: %s (from the library as it is)\n", inv.command.c_str(),
+                   session.WaitFailure().c_str());
+    ok = RunLibrarianCommand(session, inv) == kExitOk;
   } else if (!session.Connect()) {
     ok = Fail(inv.command, session.WaitFailure());
   } else if (inv.command == "status") {
@@ -62,6 +72,10 @@ int Run(const Invocation& inv) {
     ok = ExportUserIR(session, inv.args[0], inv.args[1]);
   } else if (inv.command == "shell") {
     ok = RunShell(session);
+  } else if (!sub.empty() || inv.command == "restore-version") {
+    const int status = RunLibrarianCommand(session, inv);
+    session.Finish();
+    return status;
   } else if (const auto kind = RearrangeKindOf(inv.command)) {
     zorel::RearrangeRequest request;
     request.kind = *kind;

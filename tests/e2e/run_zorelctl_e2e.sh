@@ -273,6 +273,28 @@ transfer)
   expect_rc 1 "ir-export over an existing file without --yes"
   stop_pedal C
   echo "user IRs: 3 of 4 files imported into free slots, listed, user IR $number exported"
+
+  # The collection and the version history: preset 05 kept as an entry and
+  # loaded into preset 20, then 20's first version put back, which makes
+  # the pedal a factory pedal again.
+  start_pedal L
+  ctl L home-l add collection add 05 --tag e2e --note "kept by the test"
+  expect_rc 0 "collection add"
+  ctl L home-l list collection list --search "kept test" --tag E2E
+  expect_rc 0 "collection list"
+  grep -q "kept by the test" "$work/list.txt" || fail "collection list: the entry is not found"
+  ctl L home-l load collection load 1 20 --yes
+  expect_rc 0 "collection load"
+  grep -q "Snapshot written: " "$work/load.txt" || fail "collection load: no snapshot first"
+  ctl L home-l history history 20
+  expect_rc 0 "history"
+  grep -q "2 version(s)" "$work/history.txt" || fail "history: not two versions of preset 20"
+  ctl L home-l back restore-version 20 1 --yes
+  expect_rc 0 "restore-version"
+  stop_pedal L
+  "$tool" compare "$work/L.state" factory >"$work/compare-l.txt" ||
+    fail "restore-version did not put preset 20 back"
+  echo "collection: preset 05 kept and loaded into 20; history: its first version put back"
   ;;
 
 firmware)

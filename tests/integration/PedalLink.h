@@ -2,6 +2,7 @@
 
 // The editor core wired to the in-process virtual pedal, with a library
 // folder that outlives the editors of one test.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,21 @@ inline void NoUserIRsInUse(sim::PedalState& state) {
     p[PayloadParamOffset(kParamUserIR7Mode)] = 0;
     p[PayloadParamOffset(kParamUserIR8Mode)] = 0;
   }
+}
+
+// Every preset has a name of its own ("Slot 000" ...) and a level of its
+// own, so that any preset in a wrong place shows.
+inline void DistinctPresets(sim::PedalState& state) {
+  NoUserIRsInUse(state);
+  for (int k = 0; k < kPresetSlotCount; ++k) {
+    auto& p = state.presets[static_cast<size_t>(k)];
+    char name[16];
+    std::snprintf(name, sizeof name, "Slot %03d", k);
+    for (size_t i = 0; i < kNameLength; ++i)
+      p[kPayloadNameOffset + i] = i < 8 ? static_cast<uint8_t>(name[i]) : ' ';
+    p[PayloadParamOffset(kParamLevel)] = static_cast<uint8_t>(k);
+  }
+  state.editBuffer = state.presets[static_cast<size_t>(state.currentProgram)];
 }
 
 // Presets 3 and 9 play user IRs 0 and 200, which hold content of their own.

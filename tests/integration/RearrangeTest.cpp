@@ -27,21 +27,6 @@ namespace {
 
 using Presets = std::array<PresetPayload, kPresetSlotCount>;
 
-// Every preset has a name of its own ("Slot 000" ...) and a level of its
-// own, so that any preset in a wrong place shows.
-void DistinctPresets(sim::PedalState& state) {
-  NoUserIRsInUse(state);
-  for (int k = 0; k < kPresetSlotCount; ++k) {
-    auto& p = state.presets[static_cast<size_t>(k)];
-    char name[16];
-    std::snprintf(name, sizeof name, "Slot %03d", k);
-    for (size_t i = 0; i < kNameLength; ++i)
-      p[kPayloadNameOffset + i] = i < 8 ? static_cast<uint8_t>(name[i]) : ' ';
-    p[PayloadParamOffset(kParamLevel)] = static_cast<uint8_t>(k);
-  }
-  state.editBuffer = state.presets[static_cast<size_t>(state.currentProgram)];
-}
-
 // The messages of a rewrite: for each slot, write preset then request preset.
 struct Write {
   int slot;

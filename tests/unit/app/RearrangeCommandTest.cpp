@@ -70,6 +70,35 @@ TEST(RearrangeCommandLine, ExitStatusFollowsTheResult) {
   EXPECT_EQ(RearrangeExitStatus({RearrangeStatus::kDiffers, ""}), kExitDiffers);
 }
 
+TEST(RearrangeCommandLine, CollectionAndHistoryWordsAreChecked) {
+  auto inv = Parse({"collection", "add", "05", "--tag", "live", "--tag", "lead", "--note", "n"});
+  ASSERT_TRUE(inv);
+  EXPECT_EQ(inv->args, (std::vector<std::string>{"add", "05"}));
+  EXPECT_EQ(inv->tags, (std::vector<std::string>{"live", "lead"}));
+  inv = Parse({"collection", "list", "--search", "warm lead", "--sort", "date"});
+  ASSERT_TRUE(inv);
+  EXPECT_EQ(inv->search, "warm lead");
+  EXPECT_EQ(Parse({"restore-version", "5", "2", "--yes"})->args,
+            (std::vector<std::string>{"5", "2"}));
+  const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+      {{"collection"}, "collection needs list, add, load, import or export"},
+      {{"collection", "remove", "3"},
+       "collection needs list, add, load, import or export, not \"remove\""},
+      {{"collection", "export", "3"}, "collection export needs SLOT... and FILE.q3b or FOLDER"},
+      {{"collection", "load", "3"}, "collection load needs ENTRY and SLOT (00..127)"},
+      {{"collection", "load", "3", "4", "--note", "x"}, "--note and --name go with collection add"},
+      {{"history"}, "history needs SLOT (00..127)"},
+      {{"history", "3", "--search", "x"}, "--search and --sort go with collection list"},
+      {{"status", "--tag", "x"}, "--search, --tag, --sort, --note and --name go with collection"},
+      {{"collection", "list", "--sort", "size"}, "--sort takes name, date or slot, not \"size\""},
+  };
+  for (const auto& [args, message] : bad) {
+    std::string error;
+    EXPECT_FALSE(Parse(args, &error)) << ::testing::PrintToString(args);
+    EXPECT_EQ(error, message);
+  }
+}
+
 class RearrangeCommand : public SessionOnWire {
 protected:
   Session& Open(bool yes) {
@@ -156,6 +185,47 @@ TEST_F(RearrangeCommand, APedalThatStoresSomethingElseExitsThree) {
   EXPECT_EQ(r.status, RearrangeStatus::kDiffers);
   EXPECT_EQ(RearrangeExitStatus(r), kExitDiffers);
   EXPECT_NE(r.text.find("Level sent"), std::string::npos) << r.text;
+}
+
+// The collection and the history on the same session: an entry saved from
+// one slot, loaded into another, and that slot's first version put back,
+// each load a rearrangement with its snapshot and read-back.
+TEST_F(RearrangeCommand, CollectionLoadAndRestoreVersionWriteOneSlotEach) {
+  Open(true);
+  auto sound = [](const PresetPayload& p) {
+    return std::vector<uint8_t>(p.begin() + kPayloadNameOffset,
+                                p.begin() + kPayloadParamsOffset + 74);
+  };
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(AddToCollection(*session, *Parse({"collection", "add", "04"})));
+  EXPECT_TRUE(ListCollection(*session, *Parse({"collection", "list", "--search", "intage"})));
+  std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("Added preset 04"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("1 of 1 entries"), std::string::npos) << printed;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunLibrarianCommand(*session, *Parse({"collection", "list", "--search", "xyz"})),
+            kExitOk);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("No entry"), std::string::npos);
+
+  RearrangeResult r = LoadFromCollection(*session, "1", "20");
+  EXPECT_EQ(RearrangeExitStatus(r), kExitOk) << r.text;
+  EXPECT_EQ(wire->writes, 1);
+  EXPECT_EQ(sound(wire->pedal.State().presets[20]), sound(before[4]));
+  EXPECT_EQ(LoadFromCollection(*session, "7", "20").status, RearrangeStatus::kRefused);
+
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(ShowHistory(*session, "20", true));
+  printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("2 version(s)"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("= current"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Preset name"), std::string::npos) << printed;
+
+  r = RestoreVersion(*session, "20", "1");
+  EXPECT_EQ(RearrangeExitStatus(r), kExitOk) << r.text;
+  EXPECT_EQ(wire->writes, 2);
+  EXPECT_EQ(wire->pedal.State().presets[20], before[20]);
+  EXPECT_EQ(RestoreVersion(*session, "20", "9").status, RearrangeStatus::kRefused);
+  EXPECT_EQ(wire->writes, 2);
 }
 
 } // namespace
