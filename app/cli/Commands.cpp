@@ -179,6 +179,11 @@ bool LoadPreset(Session& session, const std::string& file) {
 bool UpdateFirmware(Session& session, const std::string& file) {
   if (!Readable(file)) return Fail("firmware", file + " cannot be read");
   ConsoleModal& modal = session.Modal();
+  // The pedal answers first where it can: the loader's start then goes over
+  // a link known to carry messages both ways (a new JACK client may hear
+  // nothing until the link heals). A pedal refused for its firmware, or
+  // one that does not answer at all, is still offered the update.
+  session.Connect();
   modal.ClearRefused();
   // The editor checks the file and asks, naming its size and hash.
   const size_t seen = modal.Messages().size();

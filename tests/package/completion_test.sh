@@ -65,7 +65,7 @@ for command in $offered; do
     fail "offered command $command is unknown to zorelctl"
   fi
 done
-expect "prefix re" restore restore-snapshot -- re
+expect "prefix re" restore restore-snapshot restore-version -- re
 
 # Options, and the values of --api.
 options=$(offers - | sort)
