@@ -26,6 +26,13 @@ struct Invocation {
   int to = 0;
   // swap / move: the program-change map follows the moved presets.
   bool fixProgramMap = false;
+  // The command runs on the library's offline copy of the pedal instead of
+  // on MIDI ports.
+  bool offline = false;
+  // sync: list only, or which version of every differing row stays.
+  enum class SyncMode { kDryRun, kSendAll, kKeepPedal };
+  SyncMode syncMode = SyncMode::kDryRun;
+  bool syncModeGiven = false;
 };
 
 // Exit status of swap, copy and move when every slot was written but the

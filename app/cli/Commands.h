@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/cli/Session.h"
+#include "app/host/SyncPlan.h"
 
 namespace zorel::cli {
 
@@ -38,6 +39,11 @@ bool Doctor(Session& session);
 bool ListUserIRs(Session& session, bool connected);
 bool ImportUserIRs(Session& session, const std::vector<std::string>& args);
 bool ExportUserIR(Session& session, const std::string& number, const std::string& file);
+
+// The differences between the pedal and the library's offline copy
+// (SyncCommands.cpp): listed, then applied as the invocation's sync mode says.
+// `plan`, when given, receives the rows listed.
+bool Sync(Session& session, std::vector<SyncRow>* plan = nullptr);
 
 // Line commands on standard input until end of input or "quit"; true when
 // every command succeeded.

@@ -42,6 +42,8 @@ int Run(const Invocation& inv) {
     const bool connected = session.Connect();
     if (!connected) std::fprintf(stderr, "zorelctl: ir-list: %s\n", session.WaitFailure().c_str());
     ok = ListUserIRs(session, connected);
+  } else if (inv.command == "sync") {
+    ok = Sync(session); // connects itself
   } else if (!session.Connect()) {
     ok = Fail(inv.command, session.WaitFailure());
   } else if (inv.command == "status") {
