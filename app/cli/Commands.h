@@ -42,6 +42,12 @@ bool ExportUserIR(Session& session, const std::string& number, const std::string
 
 // The differences between the pedal and the library's offline copy
 // (SyncCommands.cpp): listed, then applied as the invocation's sync mode says.
+// Keep both, for one row: the pedal's version goes to the library's
+// Collection folder as a file (`written`), so that the offline version can
+// go to the pedal without losing it. False for rows that have no file form
+// (settings) or whose version the library does not hold.
+bool SaveToCollection(Session& session, const PedalImage& pedal, const SyncRow& row,
+                      std::string& written);
 // `plan`, when given, receives the rows listed.
 bool Sync(Session& session, std::vector<SyncRow>* plan = nullptr);
 

@@ -3,6 +3,7 @@
 // overwritten without a snapshot: the pedal's goes through the import, which
 // writes one of the whole pedal first; the offline copy's old state goes to
 // Offline/Snapshots before it is replaced.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include "app/host/OfflinePedal.h"
 #include "app/host/SyncPlan.h"
 #include "library/BulkFile.h"
+#include "library/PresetFile.h"
 #include "library/SlotCache.h"
+#include "library/WavExport.h"
 #include "protocol/codec/IrTransfer.h"
 #include "protocol/codec/PedalMessages.h"
 #include "protocol/codec/SettingsBlocks.h"
@@ -149,6 +152,51 @@ void SendSettings(ZorelControl& e, const sim::PedalState& pedal) {
   }
   if (mapChanged) e.Sender().SendSettingsBlock(kSettingsProgramMap);
 }
+
+// A free path in <library>/Collection/ for `name` and the extension.
+std::string CollectionPath(const std::string& libraryRoot, std::string name,
+                           const std::string& extension) {
+  std::replace(name.begin(), name.end(), '/', '_');
+  if (name.empty() || name == "." || name == "..") name = "Untitled";
+  const std::string folder = libraryRoot + "/Collection/";
+  std::string path = folder + name + extension;
+  for (int n = 2; std::filesystem::exists(path); ++n)
+    path = folder + name + " (" + std::to_string(n) + ")" + extension;
+  return path;
+}
+
+} // namespace
+
+// Keep both: the pedal's version of a preset becomes a preset file in the
+// library's Collection folder (with the user IRs it plays, where the
+// library holds them), of a user IR a WAV file there; the offline version
+// then goes to the pedal as with send.
+bool SaveToCollection(Session& session, const PedalImage& pedal, const SyncRow& row,
+                      std::string& written) {
+  std::error_code ec;
+  std::filesystem::create_directories(session.LibraryRoot() + "/Collection", ec);
+  const size_t i = static_cast<size_t>(row.number);
+  if (row.kind == SyncKind::kPreset) {
+    const ParsedPreset parsed = ParsePresetPayload(pedal.state.presets[i]);
+    lib::PresetFileInput input;
+    for (int k = 0; k < kNumPresetParams; ++k)
+      input.liveValues[static_cast<size_t>(k)] = parsed.values[static_cast<size_t>(k)];
+    input.ir7NameText = TrimName(parsed.ir7Name);
+    input.ir8NameText = TrimName(parsed.ir8Name);
+    written = CollectionPath(session.LibraryRoot(), TrimName(parsed.name), ".q3p");
+    return session.Locked([&](ZorelControl& e) {
+      return lib::WritePresetFile(written, input, e.Library().Slots()).written;
+    });
+  }
+  if (row.kind == SyncKind::kUserIR && pedal.irKnown[i]) {
+    written = CollectionPath(session.LibraryRoot(), row.pedalName, ".wav");
+    std::string error;
+    return lib::WriteIRWavFile(written, pedal.state.userIRs[i], error);
+  }
+  return false; // settings have no file of their own
+}
+
+namespace {
 
 bool SendAll(Session& session, const PedalImage& offline, const PedalImage& pedal,
              const std::vector<SyncRow>& rows) {

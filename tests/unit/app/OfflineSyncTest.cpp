@@ -278,6 +278,13 @@ TEST_F(OfflineSession, TheSyncPlanIsWhatDiffersAndSendAllSendsItAfterASnapshot) 
     EXPECT_EQ(Keys(plan), Keys(PlanSync(*WholeImage(sides.offline), *WholeImage(sides.pedal))));
     EXPECT_EQ(wire->pedal.State(), sides.pedal);
     EXPECT_TRUE(SnapshotNames(root).empty());
+    // Keep both: the pedal's version of preset 10 is kept in the collection,
+    // under its own name; a setting has no file of its own.
+    std::string kept;
+    ASSERT_TRUE(SaveToCollection(s, *WholeImage(sides.pedal), plan[1], kept));
+    EXPECT_EQ(kept, root + "/Collection/Stage Crunch.q3p");
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_FALSE(SaveToCollection(s, *WholeImage(sides.pedal), plan.back(), kept));
     s.Finish();
     session.reset();
   }
