@@ -93,6 +93,9 @@ sim::PedalState SeedFromLibrary(const std::string& libraryRoot) {
   for (int n = 0; n < kUserIRSlotCount; ++n)
     if (auto block = slots.ReadUserIRBlock(n)) state.userIRs[static_cast<size_t>(n)] = *block;
   sim::LoadProgram(state, state.currentProgram);
+  // The window's SERIAL line says which pedal this is.
+  state.serial = kOfflineSerial;
+  state.serial.resize(sim::kSerialLength, ' ');
   return state;
 }
 

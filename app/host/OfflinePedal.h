@@ -38,6 +38,8 @@ inline constexpr const char* kOfflineFolder = "/Offline";
 inline constexpr const char* kOfflineStateName = "/pedal.state";
 // The port names the offline pair shows in the host's lists.
 inline constexpr const char* kOfflinePortName = "Zorel (offline copy)";
+// The serial number the copy reports, so the device lines tell it apart.
+inline constexpr const char* kOfflineSerial = "OFFLINE COPY";
 
 // <root>/Offline: the offline session's library root.
 std::string OfflineRoot(const std::string& libraryRoot);

@@ -168,6 +168,7 @@ TEST_F(TempLibrary, TheOfflineCopyIsSeededFromTheCacheAndSurvivesARestart) {
     ASSERT_TRUE(copy.Open(error)) << error;
     EXPECT_TRUE(copy.Seeded());
     EXPECT_EQ(copy.State().presets[7], cached);
+    EXPECT_EQ(TrimName(copy.State().serial), kOfflineSerial);
     // A store through the wire, as the editor sends it.
     PresetPayload edited = cached;
     Rename(edited, "Edited Offline");
