@@ -6,7 +6,7 @@
 namespace zorel::cli {
 
 const char* const kUsage =
-    R"(Usage: zorelctl [--api alsa|jack] [--in PORT] [--out PORT] [--timeout SECONDS] [--monitor] COMMAND
+    R"(Usage: zorelctl [--api alsa|jack] [--in PORT] [--out PORT] [--timeout SECONDS] [--monitor] [--offline] COMMAND
   ports                       list MIDI input and output ports; "*" marks the pair the pedal answers on
   status                      connect, bring the library cache up to date, exit
   backup FILE.q3b             export all presets and the IRs they use
@@ -58,6 +58,14 @@ const char* const kUsage =
   restore-version SLOT N [--yes]
                               store version N of preset SLOT back onto the pedal, after a
                               snapshot of the slot; read back and compared
+  sync --dry-run              connect, then list every preset, user IR and setting where the
+                              pedal and the offline copy differ, with both names and the values
+  sync --send-all [--yes]     the offline versions go to the pedal (a snapshot of the pedal first)
+  sync --keep-pedal [--yes]   the pedal's versions go to the offline copy (its old state is kept
+                              in the library's Offline/Snapshots folder first)
+  --offline COMMAND           run COMMAND on the library's offline copy of the pedal instead of
+                              on MIDI ports (work away from the rig; the copy is saved in the
+                              library's Offline folder after every change)
   shell                       line commands on standard input: set a parameter, select, store, recall,
                               import a WAV into IR 7 / IR 8, global settings, factory reset,
                               undo / redo of edits, compare with the stored preset, ...
@@ -151,7 +159,7 @@ bool Known(const std::string& command) {
   return TakesFile(command) || TakesTwoSlots(command) || command == "ports" ||
          command == "status" || command == "shell" || command == "snapshots" ||
          command == "doctor" || command == "collection" || command == "history" ||
-         command == "restore-version" || FindUserIRCommand(command);
+         command == "restore-version" || command == "sync" || FindUserIRCommand(command);
 }
 
 // The librarian's words; an error when they do not fit.
@@ -224,6 +232,17 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         return std::nullopt;
       }
       inv.sort = *v;
+    } else if (a == "--offline") {
+      inv.offline = true;
+    } else if (a == "--dry-run" || a == "--send-all" || a == "--keep-pedal") {
+      if (inv.syncModeGiven) {
+        error = "sync takes one of --dry-run, --send-all, --keep-pedal";
+        return std::nullopt;
+      }
+      inv.syncModeGiven = true;
+      inv.syncMode = a == "--dry-run"    ? Invocation::SyncMode::kDryRun
+                     : a == "--send-all" ? Invocation::SyncMode::kSendAll
+                                         : Invocation::SyncMode::kKeepPedal;
     } else if (a == "--api") {
       const std::string* v = value("--api");
       if (!v) return std::nullopt;
@@ -273,6 +292,16 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
   }
   if (inv.fixProgramMap && inv.command != "swap" && inv.command != "move") {
     error = "--fix-program-map goes with swap or move";
+    return std::nullopt;
+  }
+  if (inv.syncModeGiven != (inv.command == "sync")) {
+    error = inv.syncModeGiven ? "--dry-run, --send-all and --keep-pedal go with sync"
+                              : "sync needs --dry-run, --send-all or --keep-pedal";
+    return std::nullopt;
+  }
+  if (inv.offline && (inv.command == "sync" || inv.command == "ports" ||
+                      inv.command == "firmware" || inv.command == "doctor")) {
+    error = "--offline does not go with " + inv.command;
     return std::nullopt;
   }
   if (inv.command == "collection" || inv.command == "history" || inv.command == "restore-version") {

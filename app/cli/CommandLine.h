@@ -34,6 +34,13 @@ struct Invocation {
   std::string note;
   std::string entryName;
   std::string sort = "name";
+  // The command runs on the library's offline copy of the pedal instead of
+  // on MIDI ports.
+  bool offline = false;
+  // sync: list only, or which version of every differing row stays.
+  enum class SyncMode { kDryRun, kSendAll, kKeepPedal };
+  SyncMode syncMode = SyncMode::kDryRun;
+  bool syncModeGiven = false;
 };
 
 // Exit status of swap, copy and move when every slot was written but the

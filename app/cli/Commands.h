@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/Session.h"
+#include "app/host/SyncPlan.h"
 
 namespace zorel::cli {
 
@@ -65,6 +66,17 @@ bool Doctor(Session& session);
 bool ListUserIRs(Session& session, bool connected);
 bool ImportUserIRs(Session& session, const std::vector<std::string>& args);
 bool ExportUserIR(Session& session, const std::string& number, const std::string& file);
+
+// The differences between the pedal and the library's offline copy
+// (SyncCommands.cpp): listed, then applied as the invocation's sync mode says.
+// Keep both, for one row: the pedal's version goes to the library's
+// Collection folder as a file (`written`), so that the offline version can
+// go to the pedal without losing it. False for rows that have no file form
+// (settings) or whose version the library does not hold.
+bool SaveToCollection(Session& session, const PedalImage& pedal, const SyncRow& row,
+                      std::string& written);
+// `plan`, when given, receives the rows listed.
+bool Sync(Session& session, std::vector<SyncRow>* plan = nullptr);
 
 // Line commands on standard input until end of input or "quit"; true when
 // every command succeeded.

@@ -29,12 +29,24 @@ Session::Session(const Invocation& invocation, ConsoleModal& modal, AppHost::Opt
   // settling pause at destruction has nothing to wait for here.
   ZorelControl::SetShutdownWaitMs(0);
   AppHost::Options options = std::move(backends);
+  mLibraryRoot = options.libraryRoot.empty() ? LibraryCache::DefaultRoot() : options.libraryRoot;
+  if (invocation.offline) {
+    // The copy answers on a port pair of its own; its library (cache and
+    // snapshots) sits inside the real one so the two never mix.
+    mOffline = std::make_unique<OfflinePedal>(mLibraryRoot);
+    if (!mOffline->Open(mOfflineError)) mOfflineError = "the offline copy: " + mOfflineError;
+    options.midi = mOffline->Factory();
+    options.libraryRoot = OfflineRoot(mLibraryRoot);
+    options.findPedalAtStart = false;
+    mInvocation.inPort = kOfflinePortName;
+    mInvocation.outPort = kOfflinePortName;
+  }
   if (!options.midi) options.midi = RtMidiFactory(invocation.api);
   options.modal = &mModal;
   options.saveDrawScale = false; // no window: the window's scale stays as it is
   options.openAudio = false;     // MIDI is read by the fallback drain
-  options.midiInPort = invocation.inPort;
-  options.midiOutPort = invocation.outPort;
+  options.midiInPort = mInvocation.inPort;
+  options.midiOutPort = mInvocation.outPort;
   mHost = std::make_unique<AppHost>(std::move(options));
   // Monitor lines between progress that rewrites its own line would tear
   // both apart: with the monitor, progress goes line by line.
@@ -45,6 +57,11 @@ Session::Session(const Invocation& invocation, ConsoleModal& modal, AppHost::Opt
 Session::~Session() {
   if (mProgressOnTerminal && !mLastProgress.empty()) std::fprintf(stderr, "\n");
   mHost.reset();
+  if (mOffline) {
+    const std::string error = mOffline->LastSaveError();
+    if (!error.empty())
+      std::fprintf(stderr, "zorelctl: the offline copy was not saved: %s\n", error.c_str());
+  }
 }
 
 bool Session::StartMidiOnly() {
@@ -75,6 +92,12 @@ bool Session::LockLibrary() {
 }
 
 bool Session::Start() {
+  if (!mOfflineError.empty()) {
+    std::fprintf(stderr, "zorelctl: %s\n", mOfflineError.c_str());
+    return false;
+  }
+  if (mOffline && mOffline->Seeded())
+    std::printf("Offline copy made from the library: %s\n", mOffline->StatePath().c_str());
   if (!LockLibrary()) return false;
   mHost->InitHost();
   if (!mHost->HasMidiIn()) {

@@ -11,6 +11,7 @@
 #include "app/cli/ConsoleModal.h"
 #include "app/cli/RealTimeClock.h"
 #include "app/host/AppHost.h"
+#include "app/host/OfflinePedal.h"
 
 namespace zorel::lib {
 class LibraryLock;
@@ -51,6 +52,11 @@ public:
   void Finish();
 
   AppHost& Host() { return *mHost; }
+  // With --offline: the library's copy of the pedal the session runs on.
+  OfflinePedal* Offline() { return mOffline.get(); }
+  // The library the session uses; with --offline the real pedal's library
+  // around the offline copy's own.
+  const std::string& LibraryRoot() const { return mLibraryRoot; }
   ZorelControl& Editor() { return mHost->Editor(); }
   ConsoleModal& Modal() { return mModal; }
   const Invocation& Args() const { return mInvocation; }
@@ -105,6 +111,9 @@ private:
   Invocation mInvocation;
   ConsoleModal& mModal;
   RealTimeClock mClock; // before the host: the editor's timers start on it
+  std::string mLibraryRoot;
+  std::unique_ptr<OfflinePedal> mOffline; // before the host, which sends to it to the end
+  std::string mOfflineError;
   std::unique_ptr<AppHost> mHost;
   uint64_t mLastTraffic = 0;
   std::chrono::steady_clock::time_point mLastTrafficTime;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "app/host/OfflinePedal.h"
 #include "app/window/GlibTimerService.h"
 #include "app/window/InstanceRequests.h"
 #include "app/window/MenuCommands.h"
@@ -62,8 +63,11 @@ bool PresentRunningInstance(const SingleInstance& instance) {
   return false;
 }
 
-int RunWindow(const WindowOptions& options, SingleInstance& instance,
-              const SurfaceFactory& factory) {
+// One window on one side: the pedal through the MIDI ports, or (`offline`)
+// the library's offline copy through its own ports and library folder.
+// `switchWanted` is set when the user asked for the other side.
+int RunWindowOn(const WindowOptions& options, bool offline, bool& switchWanted,
+                SingleInstance& instance, const SurfaceFactory& factory) {
   // The host closes the stream before the editor goes, so the editor has no
   // audio side to wait for when it is destroyed.
   ZorelControl::SetShutdownWaitMs(0);
@@ -87,6 +91,25 @@ int RunWindow(const WindowOptions& options, SingleInstance& instance,
     hostOptions.modal = &modal;
     hostOptions.midiInPort = options.inPort;
     hostOptions.midiOutPort = options.outPort;
+    // Declared before the host, which sends to it until it goes.
+    std::unique_ptr<OfflinePedal> offlinePedal;
+    if (offline) {
+      const std::string root = LibraryCache::DefaultRoot();
+      offlinePedal = std::make_unique<OfflinePedal>(root);
+      std::string error;
+      if (!offlinePedal->Open(error)) {
+        modal.ShowMessageDialog("The offline copy cannot be opened: " + error, "",
+                                MessageBoxType::kOK);
+        offlinePedal.reset();
+        offline = false;
+      } else {
+        hostOptions.midi = offlinePedal->Factory();
+        hostOptions.libraryRoot = OfflineRoot(root);
+        hostOptions.midiInPort = kOfflinePortName;
+        hostOptions.midiOutPort = kOfflinePortName;
+        hostOptions.findPedalAtStart = false;
+      }
+    }
     hostOptions.fallbackDrainMs = iplug::IPlugAPIBase::kBaseTickMs;
     host = std::make_unique<AppHost>(std::move(hostOptions));
     ModalWait::SetEditorLock(&host->Editor().EditorLock());
@@ -97,6 +120,7 @@ int RunWindow(const WindowOptions& options, SingleInstance& instance,
     host->TryChangeAudio();
 
     window = std::make_unique<MainWindow>(*host, modal, factory);
+    window->SetOffline(offline);
     window->mOnClosed = [] { gtk_main_quit(); };
     window->View().mOnFirstFrame = &ReportFirstFrame;
     timers.SetAfterTick([&window] {
@@ -139,6 +163,7 @@ int RunWindow(const WindowOptions& options, SingleInstance& instance,
     signalSources.clear();
     instance.Serve(nullptr);
     timers.SetAfterTick(nullptr);
+    switchWanted = window->SwitchWanted();
     window.reset();
     bool saidGoodbye = false;
     {
@@ -156,6 +181,17 @@ int RunWindow(const WindowOptions& options, SingleInstance& instance,
     return 1;
   }
   return 0;
+}
+
+int RunWindow(const WindowOptions& options, SingleInstance& instance,
+              const SurfaceFactory& factory) {
+  bool offline = options.offline;
+  for (;;) {
+    bool switchWanted = false;
+    const int status = RunWindowOn(options, offline, switchWanted, instance, factory);
+    if (status != 0 || !switchWanted) return status;
+    offline = !offline;
+  }
 }
 
 } // namespace

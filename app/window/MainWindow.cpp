@@ -60,7 +60,7 @@ MainWindow::~MainWindow() {
 void MainWindow::Open() {
   ZorelControl& editor = mHost.Editor();
   mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(mWindow), kMainWindowTitle);
+  gtk_window_set_title(GTK_WINDOW(mWindow), mOffline ? kOfflineWindowTitle : kMainWindowTitle);
   gtk_window_set_icon_name(GTK_WINDOW(mWindow), "zorelcontrol");
   mAccelerators = gtk_accel_group_new();
   gtk_window_add_accel_group(GTK_WINDOW(mWindow), mAccelerators);
@@ -133,6 +133,11 @@ void MainWindow::Present() {
 gboolean MainWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
   static_cast<MainWindow*>(self)->RequestClose();
   return TRUE; // the window is destroyed by Close, in its order
+}
+
+void MainWindow::ToggleOffline() {
+  mSwitchWanted = true;
+  RequestClose();
 }
 
 void MainWindow::RequestClose() {

@@ -17,6 +17,8 @@
 namespace zorel::window {
 
 inline constexpr const char* kMainWindowTitle = "ZorelControl";
+inline constexpr const char* kOfflineWindowTitle =
+    "ZorelControl — OFFLINE: the library's copy, not the pedal";
 
 // Builds the controls of the control surface into a new graphics context,
 // attaches the surface to the editor, starts the library's start-up work
@@ -51,6 +53,12 @@ public:
   void ShowAbout();
   void ReadManual();
   void ShowPreferences();
+  // File > Work Offline: closes, and the application opens the window again
+  // on the other side (the offline copy, or the pedal).
+  void ToggleOffline();
+  bool SwitchWanted() const { return mSwitchWanted; }
+  // The window runs on the library's offline copy: its title says so.
+  void SetOffline(bool offline) { mOffline = offline; }
 
   GtkWindow* Window() const { return GTK_WINDOW(mWindow); }
   GtkWidget* MenuBar() const { return mMenuBar; }
@@ -63,6 +71,8 @@ public:
   std::function<void()> mOnClosed;
 
 private:
+  bool mOffline = false;
+  bool mSwitchWanted = false;
   static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static void OnModalsAnswered(void* self);
   void Close();

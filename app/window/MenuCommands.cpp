@@ -149,6 +149,7 @@ constexpr MenuItemSpec kRows[] = {
     Item(kCmdQuit, kFile, "&Quit", &OnWindow<&MainWindow::RequestClose>),
     Separator(kFile),
     Item(kCmdSnapshots, kFile, "&Snapshots...", &OpenSnapshots),
+    Item(kCmdWorkOffline, kFile, "Work &Offline", &OnWindow<&MainWindow::ToggleOffline>),
 
     Item(kCmdUndo, kEdit, "&Undo", &OnEditor<&ZorelControl::Undo>, 'z'),
     Item(kCmdRedo, kEdit, "&Redo", &OnEditor<&ZorelControl::Redo>, 'z', true, 'y'),

@@ -35,6 +35,9 @@ enum MenuCommand {
   kCmdInsertPresetFile = 40125,
   // Tools > User IRs...
   kCmdUserIRs = 40130,
+  // File > Work Offline: the window switches between the pedal and the
+  // library's offline copy of it.
+  kCmdWorkOffline = 40140,
 };
 
 struct MenuItemSpec;

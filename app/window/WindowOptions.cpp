@@ -3,7 +3,7 @@
 namespace zorel::window {
 
 const char* const kWindowUsage =
-    R"(Usage: zorelcontrol [--api alsa|jack] [--in PORT] [--out PORT] [--monitor]
+    R"(Usage: zorelcontrol [--api alsa|jack] [--in PORT] [--out PORT] [--monitor] [--offline]
        zorelcontrol --dump-state | --check-display | --help
 
 Opens the ZorelControl window. Only one runs at a time: a second start
@@ -14,6 +14,8 @@ brings the running window to the front and exits.
   --out PORT        the pedal's MIDI port to write to, for this run only
   --monitor         open Tools > MIDI Monitor at the start, so that it lists
                     the whole connection from the first message
+  --offline         work on the library's offline copy of the pedal (File >
+                    Work Offline switches between the copy and the pedal)
   --dump-state      print what the running window shows (controls, texts,
                     dialogs) and exit; 1 when none is running
   --check-display   exit 0 when a window can be opened here, 1 when not
@@ -42,6 +44,8 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
       options.help = true;
     } else if (a == "--monitor") {
       options.monitor = true;
+    } else if (a == "--offline") {
+      options.offline = true;
     } else if (a == "--dump-state") {
       options.dumpState = true;
     } else if (a == "--check-display") {

@@ -14,6 +14,7 @@ struct WindowOptions {
   std::string inPort;        // empty: the port of settings.ini
   std::string outPort;       // empty: the port of settings.ini
   bool monitor = false;      // open the MIDI monitor with the window, before the ports
+  bool offline = false;      // start on the library's offline copy of the pedal
   bool dumpState = false;    // print what the running instance shows, then exit
   bool checkDisplay = false; // exit 0 when a window could open, 1 otherwise
   bool help = false;

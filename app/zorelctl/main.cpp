@@ -52,6 +52,8 @@ int Run(const Invocation& inv) {
       std::fprintf(stderr, "zorelctl: %s: %s (from the library as it is)\n", inv.command.c_str(),
                    session.WaitFailure().c_str());
     ok = RunLibrarianCommand(session, inv) == kExitOk;
+  } else if (inv.command == "sync") {
+    ok = Sync(session); // connects itself
   } else if (!session.Connect()) {
     ok = Fail(inv.command, session.WaitFailure());
   } else if (inv.command == "status") {

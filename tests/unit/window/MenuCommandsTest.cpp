@@ -44,6 +44,7 @@ TEST(MenuCommands, FileEditToolsHelpWithTheirItemsInOrder) {
       {"&Quit", 40007},
       {"-", 0},
       {"&Snapshots...", 40100},
+      {"Work &Offline", 40140},
   };
   EXPECT_EQ(file, expected);
   ASSERT_EQ(menus[3].items.size(), 2u);
@@ -141,7 +142,7 @@ TEST(MenuCommands, EveryCommandOnceAndEachMenuOneBlock) {
       kCmdExportAll,      kCmdSnapshots,      kCmdUndo,           kCmdRedo,
       kCmdCompare,        kCmdMidiMonitor,    kCmdCopyPresetTo,   kCmdSwapPresetWith,
       kCmdMovePresetTo,   kCmdMovePresetUp,   kCmdMovePresetDown, kCmdInsertPresetFile,
-      kCmdUserIRs};
+      kCmdUserIRs,        kCmdWorkOffline};
   EXPECT_EQ(commands, expected);
   EXPECT_EQ(FindMenuItem(0), nullptr);
   EXPECT_EQ(FindMenuItem(40032), nullptr);
