@@ -241,8 +241,12 @@ void IGraphics::SetScreenScale(float scale) {
 // ---- drawing ------------------------------------------------------------------
 
 void IGraphics::CollectDirty(const std::function<void(const Rect&)>& add) {
+  mAnimating = false;
   auto visit = [&](IControl* c) {
-    if (c->IsAnimating()) c->Animate();
+    if (c->IsAnimating()) {
+      c->Animate();
+      mAnimating = mAnimating || c->IsAnimating();
+    }
     if (c->NeedsRedraw()) add(c->Bounds());
   };
   if (mBackground) visit(mBackground.get());

@@ -131,6 +131,9 @@ public:
   // one. Draw each with Draw().
   static constexpr size_t kMaxDirtyAreas = 8;
   bool IsDirty(std::vector<Rect>& areas);
+  // True when a control was still animating at the last IsDirty: its next
+  // step needs another look soon, even if nothing else happens.
+  bool Animating() const { return mAnimating; }
   // Draws `area` (empty = all) and clears the changed marks.
   void Draw(DrawContext& g, const Rect& area = {});
   // One whole redraw cycle onto an offscreen surface: animations, then
@@ -257,6 +260,7 @@ private:
   bool mMouseOverEnabled = true;
   bool mTooltipsEnabled = false;
   bool mShowParamHighlights = false;
+  bool mAnimating = false;
   bool mCursorHidden = false;
   ECursor mCursor = ECursor::Arrow;
   std::function<void(IGraphics&)> mLayout;

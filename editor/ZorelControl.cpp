@@ -17,6 +17,9 @@ ZorelControl::ZorelControl(iplug::IMidiOutput* host, std::string libraryRoot)
       mLibrary(std::make_unique<LibraryCache>(libraryRoot.empty() ? LibraryCache::DefaultRoot()
                                                                   : libraryRoot)),
       mReplies(*this, mState, mSender, *this, *mLibrary), mTick(mState, mSender, *this, *mLibrary) {
+  // Requests queued from other threads wait for the 20 ms tick, which may
+  // be asleep.
+  mSurface.mOnQueued = [this] { WakeBaseTick(); };
   mLibrary->mPatchOffset = [this] { return ParamInt(kParamPatchOffset); };
   mRewrite = std::make_unique<PresetRewrite>(*this, mState, mSender,
                                              static_cast<ISessionEvents&>(*this), *mLibrary);
@@ -99,6 +102,15 @@ void ZorelControl::OnIdle() {
   IdleButtons();
 }
 
+// What OnIdle still has to do at a later tick: requests from other
+// threads, a message box, and the counting of IdleButtons.
+bool ZorelControl::HasIdleWork() {
+  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
+  return mSurface.PendingCount() > 0 || mSurface.HasHeadlessMessages() ||
+         mState.mHasPendingMessage || mView.mDisplayShowsValue || mView.mUpHeld ||
+         mView.mDownHeld || mState.mStoreArmed || mRecallArmed;
+}
+
 void ZorelControl::OnTimer() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   // Damage the link check saw makes every later IR read careful too.
@@ -141,6 +153,8 @@ void ZorelControl::ProcessSysEx(const iplug::SysExMessage& msg) {
   mState.mReopenedInSilence = false;
   if (mDoctor && mDoctor->OnMessage(bytes)) return;
   mReplies.ProcessSysEx(bytes);
+  // A reply may leave a message box for the tick.
+  if (mState.mHasPendingMessage) WakeBaseTick();
 }
 
 } // namespace zorel

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <memory>
+
+#include "render/LazyPng.h"
 #include "render/SurfaceRef.h"
 
 namespace igraphics {
@@ -17,9 +20,14 @@ public:
   Bitmap() = default;
   Bitmap(SurfaceRef surface, int frames, bool framesAreHorizontal, int scale,
          std::string name = {});
+  // Pixels decoded when first drawn (or asked for), shared by every copy.
+  Bitmap(std::shared_ptr<LazyPng> png, int frames, bool framesAreHorizontal, int scale,
+         std::string name = {});
 
-  bool IsValid() const { return mSurface != nullptr; }
-  cairo_surface_t* Surface() const { return mSurface.get(); }
+  bool IsValid() const { return mSurface != nullptr || mLazy != nullptr; }
+  // Null for an empty bitmap, and for a picture whose data, intact as it
+  // was, did not decode.
+  cairo_surface_t* Surface() const;
   const std::string& Name() const { return mName; }
   int Scale() const { return mScale; }
   int NumFrames() const { return mFrames; }
@@ -50,7 +58,10 @@ public:
   int FrameForValue(double value) const;
 
 private:
+  void SetSize(int w, int h, int frames);
+
   SurfaceRef mSurface;
+  std::shared_ptr<LazyPng> mLazy;
   std::string mName;
   int mFrames = 1;
   bool mHorizontal = false;

@@ -15,10 +15,11 @@ using detail::Finite;
 // any clip and saves the state.
 void DrawContext::PaintBitmapFrame(const Bitmap& bitmap, int frame, cairo_extend_t extend,
                                    bool clipToFrame) {
+  cairo_surface_t* source = bitmap.Surface();
+  if (source == nullptr) return; // its data did not decode
   const Bitmap::PixelRect px = bitmap.FramePixels(frame);
   const double inv = 1.0 / bitmap.Scale();
   cairo_scale(mCr, inv, inv);
-  cairo_surface_t* source = bitmap.Surface();
   cairo_surface_t* sub = nullptr;
   if (bitmap.NumFrames() > 1) {
     sub = cairo_surface_create_for_rectangle(source, px.x, px.y, px.w, px.h);

@@ -132,14 +132,17 @@ void SurfaceView::QueueSurfaceArea(const Rect& area) {
 void SurfaceView::RedrawDirty() {
   if (mGraphics == nullptr) return;
   std::vector<Rect> areas;
+  bool dirty = false;
   {
     // Animations run here, and an animation's end may act on the editor.
     EventLock lock(mLock);
-    if (!mGraphics->IsDirty(areas)) return;
+    dirty = mGraphics->IsDirty(areas);
   }
   // Apart, a knob and a readout across the surface do not make everything
   // between them be drawn.
-  for (const Rect& area : areas) QueueSurfaceArea(area);
+  if (dirty)
+    for (const Rect& area : areas) QueueSurfaceArea(area);
+  if (mAfterLook) mAfterLook(mGraphics->Animating());
 }
 
 gboolean SurfaceView::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
