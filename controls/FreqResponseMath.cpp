@@ -194,7 +194,10 @@ void StrokeSpansOf(std::span<const float> ys, float radius, float step, StrokeSp
   if (n < 2 || !(radius > 0.f) || !std::isfinite(radius) || !(step > 0.f) || !std::isfinite(step))
     return;
   const float last = static_cast<float>(n - 1);
-  const float half = 0.5f * step;
+  // Each strip is looked at in its middle, and across all but the half
+  // column at either edge when it is wider than one: columns are a unit
+  // apart, so no column of a wide strip is missed.
+  const float half = std::max(0.f, 0.5f * (step - 1.f));
   out.from = std::floor(-radius / step) * step;
   // The polyline is looked at every half unit: its points and the middles
   // of its segments; between those it moves by at most half its slope.

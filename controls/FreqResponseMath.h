@@ -92,7 +92,10 @@ void SimplifyPolyline(std::span<const float> ys, float tolerance, std::vector<si
 // along it), as vertical spans over strips `step` wide: strip k covers x
 // from `from` + k * step to the next, `from` being the multiple of `step`
 // at or before -radius, and the strips go on past ys.size() - 1 + radius.
-// top[k] > bottom[k] for a strip the stroke misses.
+// A strip shows the stroke at its middle; a strip wider than a unit shows
+// the most of it over its columns, so that decimating to one strip per
+// pixel keeps every peak.
+// top[k] >= bottom[k] for a strip the stroke misses.
 //
 // Filling the strips as rectangles draws what stroking the polyline would,
 // one device pixel wide each when `step` is a device pixel, and a jagged

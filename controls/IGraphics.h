@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -109,6 +110,22 @@ public:
   void OnMouseOut();
   bool OnKeyDown(float x, float y, const IKeyPress& key);
   bool OnKeyUp(float x, float y, const IKeyPress& key);
+  // ---- Keyboard focus ----
+  // Tab and shift+Tab move the focus through the controls that take it
+  // (IControl::TakesKeyboardFocus), in attach order, which is the order of
+  // the surface's sections; the arrows step the focused control, Return and
+  // space click it, Escape hides the ring. A ring is drawn around it while
+  // the keyboard is in use; a press of the mouse hides the ring and moves
+  // the focus to what it pressed.
+  IControl* KeyFocus() const;
+  bool FocusRingShown() const { return mFocusVisible && KeyFocus() != nullptr; }
+  // Null clears the focus.
+  void SetKeyFocus(IControl* control, bool showRing);
+  // +1 the next, -1 the previous; false when no control takes the focus.
+  bool MoveKeyFocus(int direction);
+  // The rectangle the ring is drawn on, outside the focused control.
+  Rect FocusRingBounds() const;
+
   // The control a press at (x, y) would reach, capture aside.
   IControl* ControlUnderPointer(float x, float y) const;
   IControl* MouseCapture() const { return mCapture; }
@@ -182,6 +199,13 @@ public:
   void ShowBubble(const Rect& anchor, const std::string& text);
   void HideBubble();
 
+  // Decodes, on a thread of its own, the pictures of the controls shown now
+  // that are still compressed, the last attached first: the first frame,
+  // which decodes what it draws from the first on, then finds much of that
+  // work done. Returns at once; the thread ends by itself, and is waited
+  // for when the context goes.
+  void DecodeShownPicturesAhead();
+
   // ---- Resources ----
   GraphicsResources& Resources() { return mResources; }
   Bitmap LoadBitmapResource(std::string_view name, int frames = 1, bool framesAreHorizontal = false,
@@ -232,6 +256,8 @@ private:
   void Capture(IControl* c);
   void ReleaseCapture();
   void DrawControl(DrawContext& g, IControl& control, const Rect& area);
+  void DrawFocusRing(DrawContext& g, const Rect& area) const;
+  bool OperateFocused(const IKeyPress& key);
   // Runs the animation steps and hands on the bounds of every control
   // that needs drawing.
   void CollectDirty(const std::function<void(const Rect&)>& add);
@@ -256,6 +282,9 @@ private:
   std::unique_ptr<IBubbleControl> mBubble;
 
   IControl* mCapture = nullptr;
+  IControl* mKeyFocus = nullptr;
+  bool mFocusVisible = false;
+  Rect mFocusRingDrawn; // where the ring was last drawn, to clear it
   IControl* mMouseOver = nullptr;
   bool mMouseOverEnabled = true;
   bool mTooltipsEnabled = false;
@@ -272,6 +301,7 @@ private:
   // Completions handed to the modal services hold a weak reference, so an
   // answer arriving after this context is gone is dropped, not followed.
   std::shared_ptr<IGraphics*> mAlive;
+  std::thread mDecodeAhead;
 };
 
 } // namespace igraphics

@@ -140,8 +140,7 @@ void IPlugAPIBase::EnableBaseTickSleep(std::function<void()> waker) {
 }
 
 bool IPlugAPIBase::BaseTickHasWork() {
-  return !mParamChangesToUI.Empty() || !mMidiToUI.Empty() || !mSysExToUI.Empty() ||
-         HasIdleWork();
+  return !mParamChangesToUI.Empty() || !mMidiToUI.Empty() || !mSysExToUI.Empty() || HasIdleWork();
 }
 
 void IPlugAPIBase::WakeBaseTick() {

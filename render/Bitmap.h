@@ -28,6 +28,8 @@ public:
   // Null for an empty bitmap, and for a picture whose data, intact as it
   // was, did not decode.
   cairo_surface_t* Surface() const;
+  // False while the pixels are still compressed.
+  bool Decoded() const { return mLazy == nullptr || mLazy->Decoded(); }
   const std::string& Name() const { return mName; }
   int Scale() const { return mScale; }
   int NumFrames() const { return mFrames; }

@@ -48,7 +48,8 @@ void DrawContext::FillColumnSpans(const Color& color, float x0, float step,
     const int from = std::max(0, static_cast<int>(std::floor(a)));
     const int to = std::min(height, static_cast<int>(std::ceil(b)));
     for (int y = from; y < to; ++y) {
-      const float cover = std::min(b, static_cast<float>(y + 1)) - std::max(a, static_cast<float>(y));
+      const float cover =
+          std::min(b, static_cast<float>(y + 1)) - std::max(a, static_cast<float>(y));
       data[static_cast<size_t>(y) * static_cast<size_t>(stride) + k] =
           static_cast<unsigned char>(std::lround(std::clamp(cover, 0.f, 1.f) * 255.f));
     }

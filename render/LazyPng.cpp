@@ -48,8 +48,7 @@ bool CheckPngChunks(std::span<const uint8_t> png, int& width, int& height) {
       if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
       const uint32_t w = BigEndian32(type + 4);
       const uint32_t h = BigEndian32(type + 8);
-      if (w == 0 || h == 0 || w > kMaxPngSide || h > kMaxPngSide ||
-          uint64_t{w} * h > kMaxPngPixels)
+      if (w == 0 || h == 0 || w > kMaxPngSide || h > kMaxPngSide || uint64_t{w} * h > kMaxPngPixels)
         return false;
       width = static_cast<int>(w);
       height = static_cast<int>(h);

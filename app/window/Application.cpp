@@ -68,9 +68,8 @@ private:
     auto* self = static_cast<DeferredDevices*>(data);
     // The source that runs is removed by its G_SOURCE_REMOVE; only the
     // other one is removed here.
-    const unsigned running = g_main_current_source() != nullptr
-                                 ? g_source_get_id(g_main_current_source())
-                                 : 0;
+    const unsigned running =
+        g_main_current_source() != nullptr ? g_source_get_id(g_main_current_source()) : 0;
     if (self->mIdle == running) self->mIdle = 0;
     if (self->mFallback == running) self->mFallback = 0;
     self->Cancel();

@@ -79,6 +79,9 @@ void MainWindow::Open() {
       &editor, editor.GetEditorWidth(), editor.GetEditorHeight(), 0.5f, &NowMs, &FindBundled);
   mGraphics->SetModalServices(&mModal);
   mGraphics->SetWindow(&mView);
+  // The monitor's scale before the surface is built, so that its pictures
+  // are loaded once, at the resolution they are drawn at.
+  mGraphics->SetScreenScale(static_cast<float>(gtk_widget_get_scale_factor(mWindow)));
   mView.Attach(mGraphics.get(), &editor.EditorLock());
   mModal.SetSurface(&mView);
   {
@@ -88,6 +91,9 @@ void MainWindow::Open() {
     // the draw scale of settings.ini.
     if (mFactory) mSurface = mFactory(*mGraphics, editor);
   }
+  // While the window is made and mapped, the second core decodes what the
+  // first frame shows.
+  mGraphics->DecodeShownPicturesAhead();
 
   const SizeLimits limits{{editor.GetMinWidth(), editor.GetMinHeight()},
                           {editor.GetMaxWidth(), editor.GetMaxHeight()}};
