@@ -288,45 +288,6 @@ echo "drag: the pedal received $(grep -ac 'SetParameter .* 50 0B 05 ' "$work/ped
 monitor_set() { monitor_has '  out +10  set parameter 5 to [0-9]+"'; }
 wait_for 5 "the DRIVE change in the monitor" monitor_set
 
-# ---- the keyboard: Tab reaches the controls, the arrows turn the focused one --------
-step keyboard-focus
-focus_main
-focused() { field focus control; }
-ring() { field focus ring; }
-xdotool key Tab
-ring_on() { [ "$(ring)" = 1 ]; }
-wait_for 5 "a focus ring after Tab" ring_on
-first=$(focused)
-xdotool key Tab
-moved() { [ "$(focused)" != "$first" ]; }
-wait_for 5 "the focus to move on with Tab" moved
-xdotool key shift+Tab
-back() { [ "$(focused)" = "$first" ]; }
-wait_for 5 "shift+Tab to come back" back
-# On to a knob of the pedal's panel: a shown control linked to a preset
-# parameter (0..73) that is not a text.
-knob_focused() {
-  state | awk -v i="$(focused)" '$1 == "control" && $2 == i && $8 >= 0 && $8 < 74 &&
-    $10 == "0" && $12 == "0" && !/ text "/ { found = 1 } END { exit !found }'
-}
-for _ in $(seq 80); do
-  knob_focused && break
-  xdotool key Tab
-  sleep 0.05
-done
-knob_focused || fail "Tab never reached a knob of the pedal panel"
-knob=$(focused)
-knob_value() { state | awk -v i="$knob" '$1 == "control" && $2 == i { print $14 }'; }
-before=$(knob_value)
-shot keyboard-focus
-xdotool key Up Up Up
-turned() { [ "$(knob_value)" != "$before" ]; }
-wait_for 5 "the focused knob to turn with the arrow keys" turned
-echo "keyboard: Tab reached control $knob, Up turned it from $before to $(knob_value)"
-xdotool key Escape
-ring_off() { [ "$(ring)" = 0 ]; }
-wait_for 5 "Escape to hide the ring" ring_off
-
 step monitor-controls
 # Pause holds new rows back, Resume shows them; Save writes the rows; Clear
 # empties the list; Ctrl+W closes the monitor and Tools > MIDI Monitor opens it.
@@ -395,6 +356,45 @@ wait_for 5 "DRIVE at 0x$drive_dragged again after Ctrl+Y" drive_is "$drive_dragg
 [ "$(grep -ac 'SetParameter .* 50 0B 05 ' "$work/pedal-log.txt")" = $((sent_after_undo + 3)) ] ||
   fail "undo and redo sent more than one DRIVE message each"
 echo "undo: Ctrl+Z sent DRIVE $drive_before again; Ctrl+Shift+Z and Ctrl+Y sent 0x$drive_dragged"
+
+# ---- the keyboard: Tab reaches the controls, the arrows turn the focused one --------
+step keyboard-focus
+focus_main
+focused() { field focus control; }
+ring() { field focus ring; }
+xdotool key Tab
+ring_on() { [ "$(ring)" = 1 ]; }
+wait_for 5 "a focus ring after Tab" ring_on
+first=$(focused)
+xdotool key Tab
+moved() { [ "$(focused)" != "$first" ]; }
+wait_for 5 "the focus to move on with Tab" moved
+xdotool key shift+Tab
+back() { [ "$(focused)" = "$first" ]; }
+wait_for 5 "shift+Tab to come back" back
+# On to a knob of the pedal's panel: a shown control linked to a preset
+# parameter (0..73) that is not a text.
+knob_focused() {
+  state | awk -v i="$(focused)" '$1 == "control" && $2 == i && $8 >= 0 && $8 < 74 &&
+    $10 == "0" && $12 == "0" && !/ text "/ { found = 1 } END { exit !found }'
+}
+for _ in $(seq 80); do
+  knob_focused && break
+  xdotool key Tab
+  sleep 0.05
+done
+knob_focused || fail "Tab never reached a knob of the pedal panel"
+knob=$(focused)
+knob_value() { state | awk -v i="$knob" '$1 == "control" && $2 == i { print $14 }'; }
+before=$(knob_value)
+shot keyboard-focus
+xdotool key Up Up Up
+turned() { [ "$(knob_value)" != "$before" ]; }
+wait_for 5 "the focused knob to turn with the arrow keys" turned
+echo "keyboard: Tab reached control $knob, Up turned it from $before to $(knob_value)"
+xdotool key Escape
+ring_off() { [ "$(ring)" = 0 ]; }
+wait_for 5 "Escape to hide the ring" ring_off
 
 # ---- the preset name is edited in a text field over the surface -----------------------
 step name-entry
