@@ -358,7 +358,7 @@ void IGraphics::DecodeShownPicturesAhead() {
   // The copies share their pictures' pixels: decoding one decodes it for
   // the control too, once, whichever thread gets there first.
   mDecodeAhead = std::thread([pictures = std::move(pictures)] {
-    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) it->Surface();
+    for (const Bitmap& b : pictures) b.Surface();
   });
 }
 

@@ -200,10 +200,10 @@ public:
   void HideBubble();
 
   // Decodes, on a thread of its own, the pictures of the controls shown now
-  // that are still compressed, the last attached first: the first frame,
-  // which decodes what it draws from the first on, then finds much of that
-  // work done. Returns at once; the thread ends by itself, and is waited
-  // for when the context goes.
+  // that are still compressed, in drawing order: started before the window
+  // is made, it has them ready, or nearly, for the first frame. Returns at
+  // once; the thread ends by itself, and is waited for when the context
+  // goes.
   void DecodeShownPicturesAhead();
 
   // ---- Resources ----

@@ -33,6 +33,9 @@ public:
   SurfaceView(const SurfaceView&) = delete;
   SurfaceView& operator=(const SurfaceView&) = delete;
 
+  // Makes the widgets; until then the view takes a surface and queues
+  // nothing.
+  void Create();
   GtkWidget* Widget() const { return mOverlay; }
   GtkWidget* DrawingArea() const { return mArea; }
 

@@ -291,7 +291,9 @@ TEST_F(ResponseGraphTest, AJaggedCurveCoversWhatItsStrokeWould) {
     // filled across its width where the stroke's slanted edges are
     // antialiased. Below that, each pixel column shows the whole range the
     // curve crosses in it.
-    if (scale >= 1.f) EXPECT_LT(onlyFilled, both / 5) << scale;
+    if (scale >= 1.f) {
+      EXPECT_LT(onlyFilled, both / 5) << scale;
+    }
     if (scale == 1.f) filled.WritePNG(GraphPath("freq_response_jagged.png"));
   }
 }
