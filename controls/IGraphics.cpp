@@ -342,9 +342,12 @@ void IGraphics::RedrawAll() {
 
 void IGraphics::DecodeShownPicturesAhead() {
   if (mDecodeAhead.joinable()) mDecodeAhead.join();
-  std::vector<Bitmap> pictures;
-  const auto keep = [&pictures](const Bitmap& b) {
-    if (b.IsValid() && !b.Decoded()) pictures.push_back(b);
+  // Each with the size it is drawn at: a surface drawn smaller paints a
+  // copy made to that size (Bitmap::ScaledFor).
+  std::vector<std::pair<Bitmap, double>> pictures;
+  const double pixels = static_cast<double>(mDrawScale) * mScreenScale;
+  const auto keep = [&](const Bitmap& b) {
+    if (b.IsValid() && !b.Decoded()) pictures.emplace_back(b, pixels / b.Scale());
   };
   ForEachControl([&](IControl* c) {
     if (c->IsHidden()) return;
@@ -358,7 +361,10 @@ void IGraphics::DecodeShownPicturesAhead() {
   // The copies share their pictures' pixels: decoding one decodes it for
   // the control too, once, whichever thread gets there first.
   mDecodeAhead = std::thread([pictures = std::move(pictures)] {
-    for (const Bitmap& b : pictures) b.Surface();
+    for (const auto& [b, factor] : pictures) {
+      b.Surface();
+      b.ScaledFor(factor);
+    }
   });
 }
 

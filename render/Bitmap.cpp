@@ -38,6 +38,15 @@ cairo_surface_t* Bitmap::Surface() const {
   return mLazy != nullptr ? mLazy->Pixels().get() : nullptr;
 }
 
+SurfaceRef Bitmap::ScaledFor(double factor) const {
+  if (mLazy == nullptr || mFrames != 1 || !(factor > 0.0 && factor < 1.0)) return nullptr;
+  const double w = mPixelW * factor, h = mPixelH * factor;
+  // Only where the scaled size is whole: otherwise the copy would be drawn
+  // filtered again, and the picture would shift by part of a pixel.
+  if (std::fabs(w - std::round(w)) > 1e-6 || std::fabs(h - std::round(h)) > 1e-6) return nullptr;
+  return mLazy->ScaledPixels(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
+}
+
 int Bitmap::ClampFrame(int k) const {
   return std::clamp(k, 0, mFrames - 1);
 }

@@ -30,6 +30,10 @@ public:
   cairo_surface_t* Surface() const;
   // False while the pixels are still compressed.
   bool Decoded() const { return mLazy == nullptr || mLazy->Decoded(); }
+  // The whole picture drawn `factor` device pixels per pixel of it, made
+  // ahead (LazyPng::ScaledPixels); null unless it is a single frame of a
+  // resource picture and `factor` below 1 gives whole pixels.
+  SurfaceRef ScaledFor(double factor) const;
   const std::string& Name() const { return mName; }
   int Scale() const { return mScale; }
   int NumFrames() const { return mFrames; }

@@ -153,6 +153,7 @@ public:
 private:
   void SetSourceColor(const Color& color);
   void ApplyBaseClip();
+  bool PaintPrescaled(const Bitmap& bitmap, bool clipToFrame);
   void PaintBitmapFrame(const Bitmap& bitmap, int frame, cairo_extend_t extend, bool clipToFrame);
 
   cairo_t* mCr = nullptr;

@@ -81,4 +81,30 @@ const SurfaceRef& LazyPng::Pixels() const {
   return mSurface;
 }
 
+SurfaceRef LazyPng::ScaledPixels(int width, int height) const {
+  if (width <= 0 || height <= 0 || width > mWidth || height > mHeight ||
+      (width == mWidth && height == mHeight))
+    return nullptr;
+  const SurfaceRef& source = Pixels();
+  if (source == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(mScaledLock);
+  if (mScaled != nullptr && cairo_image_surface_get_width(mScaled.get()) == width &&
+      cairo_image_surface_get_height(mScaled.get()) == height)
+    return mScaled;
+  SurfaceRef scaled = AdoptSurface(
+      cairo_image_surface_create(cairo_image_surface_get_format(source.get()), width, height));
+  if (scaled == nullptr) return nullptr;
+  cairo_t* cr = cairo_create(scaled.get());
+  cairo_scale(cr, static_cast<double>(width) / mWidth, static_cast<double>(height) / mHeight);
+  cairo_set_source_surface(cr, source.get(), 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(scaled.get());
+  mScaled = std::move(scaled);
+  return mScaled;
+}
+
 } // namespace igraphics

@@ -31,6 +31,12 @@ public:
   // chunks still does not decode.
   const SurfaceRef& Pixels() const;
   bool Decoded() const { return mDecoded.load(std::memory_order_acquire); }
+  // The decoded pixels scaled to `width` x `height` as cairo draws them
+  // scaled (CAIRO_FILTER_GOOD), made once and kept for the last size asked
+  // for: a surface drawn at half size then paints a full-window picture
+  // pixel for pixel instead of filtering it again at every redraw. Null
+  // for a picture that does not decode or a size that is not smaller.
+  SurfaceRef ScaledPixels(int width, int height) const;
 
   LazyPng(std::vector<uint8_t> bytes, int width, int height)
       : mBytes(std::move(bytes)), mWidth(width), mHeight(height) {}
@@ -40,6 +46,8 @@ private:
   mutable std::vector<uint8_t> mBytes; // released once decoded
   mutable SurfaceRef mSurface;
   mutable std::atomic<bool> mDecoded{false};
+  mutable std::mutex mScaledLock;
+  mutable SurfaceRef mScaled;
   int mWidth;
   int mHeight;
 };

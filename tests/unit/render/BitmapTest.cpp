@@ -88,6 +88,34 @@ TEST(PngCodecTest, LazyPicturesDecodeWhenFirstDrawnAndRefuseDamagedChunks) {
   EXPECT_EQ(t.PixelAt(1, 1), COLOR_GREEN);
 }
 
+// A resource picture drawn at half size paints its copy made to that size,
+// and looks exactly as the original filtered at every draw does.
+TEST(BitmapDrawTest, APrescaledCopyDrawsTheSamePixels) {
+  auto surface = AdoptSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 48));
+  cairo_t* cr = cairo_create(surface.get());
+  for (int y = 0; y < 48; y += 3)
+    for (int x = 0; x < 64; x += 5) {
+      cairo_set_source_rgb(cr, x / 64.0, y / 48.0, ((x + y) % 7) / 7.0);
+      cairo_rectangle(cr, x, y, 5, 3);
+      cairo_fill(cr);
+    }
+  cairo_destroy(cr);
+  const auto lazy = LazyPng::Make(PngOf(surface));
+  ASSERT_NE(lazy, nullptr);
+  const Bitmap prescaled(lazy, 1, false, 1);
+  const Bitmap plain(surface, 1, false, 1);
+  EXPECT_EQ(prescaled.ScaledFor(0.3), nullptr); // 19.2 pixels wide: not whole
+  EXPECT_EQ(plain.ScaledFor(0.5), nullptr);     // not a resource picture
+  for (const Rect& at : {Rect(0, 0, 64, 48), Rect(10, 6, 74, 54)}) {
+    OffscreenSurface a(80, 60, 0.5f), b(80, 60, 0.5f);
+    a.Context().DrawBitmap(prescaled, at);
+    b.Context().DrawBitmap(plain, at);
+    ASSERT_NE(prescaled.ScaledFor(0.5), nullptr);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) ASSERT_EQ(a.PixelAt(x, y), b.PixelAt(x, y)) << x << "," << y;
+  }
+}
+
 TEST(BitmapDrawTest, FrameIndexPicksTheSliceOfAVerticalOrHorizontalStrip) {
   for (bool horizontal : {false, true}) {
     const Bitmap strip(BandedImage(10, 10, kRGB, horizontal), 3, horizontal, 1);
