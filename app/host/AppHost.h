@@ -62,8 +62,9 @@ public:
     // which stays in settings.ini as it is.
     std::string midiInPort;
     std::string midiOutPort;
-    // The fallback drain's period. The window runs it with its 20 ms tick,
-    // so an idle window wakes no more often than the tick needs.
+    // The fallback drain's period while no stream delivers (the window
+    // gives its 20 ms tick's, so both fall due together); while one does,
+    // the drain only watches it, every kStallWatchMs.
     uint32_t fallbackDrainMs = kFallbackDrainMs;
     // With no port given for this run, and settings.ini naming no port (or
     // ports that are not there) for either direction, InitHost looks for
