@@ -86,6 +86,14 @@ void ISwitchControlBase::MouseDoubleClick(float x, float y, const MouseModifiers
   MouseDown(x, y, mod);
 }
 
+void ISwitchControlBase::KeyboardStep(int direction, const MouseModifiers& mod) {
+  const int n = NumStates();
+  const int next = std::clamp(State() + (direction > 0 ? 1 : -1), 0, n - 1);
+  if (next == State()) return;
+  SetValue(static_cast<double>(next) / (n - 1));
+  MarkChanged(true);
+}
+
 // ---- IVSwitchControl --------------------------------------------------------------
 
 IVSwitchControl::IVSwitchControl(const Rect& bounds, int paramIdx, std::string label,

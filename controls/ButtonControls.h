@@ -47,6 +47,8 @@ public:
   void MouseDown(float x, float y, const MouseModifiers& mod) override;
   void MouseUp(float x, float y, const MouseModifiers& mod) override;
   void MouseDoubleClick(float x, float y, const MouseModifiers& mod) override;
+  // The arrows step through the states, up or down, without wrapping.
+  void KeyboardStep(int direction, const MouseModifiers& mod) override;
 
 protected:
   int mNumStates;

@@ -17,6 +17,9 @@ constexpr float kCurveThickness = 3.f;
 // are not drawn: invisible under a 3-unit stroke, and most of its cost.
 constexpr float kCurveTolerance = 0.1f;
 constexpr size_t kMaxFftSize = 65536;
+// Up to this many points the curve is stroked; more are filled as strips
+// (FillCurveSpans).
+constexpr size_t kMaxStrokedPoints = 96;
 
 // The frequency grid lines that carry a label, and their labels.
 constexpr struct {
@@ -215,6 +218,10 @@ void IFreqResponseGraph::DrawGrid(DrawContext& g) const {
 
 void IFreqResponseGraph::DrawCurve(DrawContext& g) const {
   if (mCurveIndices.empty()) return;
+  if (mCurveIndices.size() > kMaxStrokedPoints) {
+    FillCurveSpans(g);
+    return;
+  }
   const float l = mBounds.L, t = mBounds.T;
   g.PathClear();
   for (size_t r = 0; r < mRunStarts.size(); ++r) {
@@ -233,6 +240,26 @@ void IFreqResponseGraph::DrawCurve(DrawContext& g) const {
   options.join = ELineJoin::Round;
   options.cap = ELineCap::Round;
   g.PathStroke(mCurveColor, kCurveThickness, options);
+}
+
+// A jagged response (noise in the IR, a comb of notches) keeps nearly
+// every column after simplifying; its stroke would cost milliseconds. What
+// the stroke would cover is filled instead, one column of device pixels
+// at a time.
+void IFreqResponseGraph::FillCurveSpans(DrawContext& g) const {
+  const float l = mBounds.L, t = mBounds.T;
+  const float step = g.DevicePixel();
+  for (size_t r = 0; r < mRunStarts.size(); ++r) {
+    const size_t first = mCurveIndices[mRunStarts[r]];
+    const size_t end = r + 1 < mRunStarts.size() ? mRunStarts[r + 1] : mCurveIndices.size();
+    const size_t last = mCurveIndices[end - 1];
+    StrokeSpansOf(std::span(mColumns).subspan(first, last - first + 1), 0.5f * kCurveThickness,
+                  step, mSpans);
+    for (float& y : mSpans.top) y += t;
+    for (float& y : mSpans.bottom) y += t;
+    g.FillColumnSpans(mCurveColor, l + static_cast<float>(first) + mSpans.from, step, mSpans.top,
+                      mSpans.bottom);
+  }
 }
 
 void IFreqResponseGraph::DrawReadout(DrawContext& g) const {

@@ -70,6 +70,7 @@ private:
   void DrawGrid(DrawContext& g) const;
   void DrawCurve(DrawContext& g) const;
   void DrawReadout(DrawContext& g) const;
+  void FillCurveSpans(DrawContext& g) const;
 
   Color mCurveColor;
   TextStyle mLabelText;
@@ -99,6 +100,7 @@ private:
   std::vector<float> mSmoothed;
   std::vector<size_t> mCurveIndices; // columns the curve's polylines pass through
   std::vector<size_t> mRunStarts;    // where each polyline starts in mCurveIndices
+  mutable StrokeSpans mSpans;        // drawing's work space, kept to spare allocations
   float mPointerX = 0.f;
   float mPointerY = 0.f;
 };

@@ -185,6 +185,51 @@ void SimplifyPolyline(std::span<const float> ys, float tolerance, std::vector<si
   if (ys.size() > 1) keep.push_back(ys.size() - 1);
 }
 
+void StrokeSpansOf(std::span<const float> ys, float radius, float step, StrokeSpans& out) {
+  out.top.clear();
+  out.bottom.clear();
+  out.step = step;
+  out.from = 0.f;
+  const size_t n = ys.size();
+  if (n < 2 || !(radius > 0.f) || !std::isfinite(radius) || !(step > 0.f) || !std::isfinite(step))
+    return;
+  const float last = static_cast<float>(n - 1);
+  // Each strip is looked at in its middle, and across all but the half
+  // column at either edge when it is wider than one: columns are a unit
+  // apart, so no column of a wide strip is missed.
+  const float half = std::max(0.f, 0.5f * (step - 1.f));
+  out.from = std::floor(-radius / step) * step;
+  // The polyline is looked at every half unit: its points and the middles
+  // of its segments; between those it moves by at most half its slope.
+  const size_t points = 2 * (n - 1) + 1;
+  const auto yAt = [&](size_t k) {
+    const size_t i = k / 2;
+    return (k & 1) == 0 ? ys[i] : 0.5f * (ys[i] + ys[i + 1]);
+  };
+  const auto strips = static_cast<size_t>(std::ceil((last + radius - out.from) / step));
+  out.top.reserve(strips);
+  out.bottom.reserve(strips);
+  for (size_t s = 0; s < strips; ++s) {
+    const float x = out.from + (static_cast<float>(s) + 0.5f) * step; // the strip's middle
+    const float reach = half + radius;
+    const float lo = std::max(0.f, std::ceil(2.f * (x - reach)));
+    const float hi = std::min(static_cast<float>(points - 1), std::floor(2.f * (x + reach)));
+    float top = INFINITY, bottom = -INFINITY;
+    for (float kf = lo; kf <= hi; kf += 1.f) {
+      const auto k = static_cast<size_t>(kf);
+      // From a point to the nearest x of the strip, and how far the disc
+      // about the point reaches up and down there.
+      const float d = std::max(0.f, std::fabs(0.5f * kf - x) - half);
+      const float off = std::sqrt(std::max(0.f, radius * radius - d * d));
+      const float y = yAt(k);
+      top = std::min(top, y - off);
+      bottom = std::max(bottom, y + off);
+    }
+    out.top.push_back(top);
+    out.bottom.push_back(bottom);
+  }
+}
+
 double FrequencyFraction(double freq, double minFreq, double maxFreq) {
   return (std::log2(freq) - std::log2(minFreq)) / (std::log2(maxFreq) - std::log2(minFreq));
 }

@@ -87,6 +87,29 @@ void ClampColumns(std::span<float> columns, float height);
 // curve cheap to draw.
 void SimplifyPolyline(std::span<const float> ys, float tolerance, std::vector<size_t>& keep);
 
+// What the polyline through (i, ys[i]) covers when stroked `radius` to
+// either side with round joins and caps (the union of discs of that radius
+// along it), as vertical spans over strips `step` wide: strip k covers x
+// from `from` + k * step to the next, `from` being the multiple of `step`
+// at or before -radius, and the strips go on past ys.size() - 1 + radius.
+// A strip shows the stroke at its middle; a strip wider than a unit shows
+// the most of it over its columns, so that decimating to one strip per
+// pixel keeps every peak.
+// top[k] >= bottom[k] for a strip the stroke misses.
+//
+// Filling the strips as rectangles draws what stroking the polyline would,
+// one device pixel wide each when `step` is a device pixel, and a jagged
+// line of hundreds of points fills in a fraction of the time its stroke
+// takes: the stroke's outline crosses itself at every zigzag. Fewer than
+// two points, or a radius or step that is not positive, give no strips.
+struct StrokeSpans {
+  float from = 0.f;
+  float step = 1.f;
+  std::vector<float> top;
+  std::vector<float> bottom;
+};
+void StrokeSpansOf(std::span<const float> ys, float radius, float step, StrokeSpans& out);
+
 // Horizontal fraction 0..1 of a frequency on the log2 axis.
 double FrequencyFraction(double freq, double minFreq, double maxFreq);
 // Vertical fraction of a level from the top edge; 0 for a level above the top.

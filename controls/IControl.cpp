@@ -263,4 +263,21 @@ void IControl::AnimationEnded() {
   if (mAnimationEndAction) mAnimationEndAction(this);
 }
 
+// ---- keyboard -------------------------------------------------------------------
+
+bool IControl::TakesKeyboardFocus() const {
+  return !mHidden && !mDisabled && !mMouseTransparent && (LinkedParam() >= 0 || mAction);
+}
+
+void IControl::KeyboardStep(int direction, const MouseModifiers& mod) {
+  MouseWheel(mBounds.MW(), mBounds.MH(), mod, direction > 0 ? 1.f : -1.f);
+}
+
+void IControl::KeyboardActivate(const MouseModifiers& mod) {
+  MouseModifiers click = mod;
+  click.L = true;
+  MouseDown(mBounds.MW(), mBounds.MH(), click);
+  MouseUp(mBounds.MW(), mBounds.MH(), click);
+}
+
 } // namespace igraphics

@@ -109,6 +109,16 @@ public:
                                 double maximum = 1.0);
   // Clears the animation, redraws and runs the animation-end action.
   virtual void AnimationEnded();
+  // ---- Keyboard (added after the framework's slots) ----
+  // Whether Tab stops here: a control the user operates (linked to a
+  // parameter, or with an action) while shown, enabled and reachable by
+  // the mouse.
+  virtual bool TakesKeyboardFocus() const;
+  // The arrow keys on the focused control: one step up (+1) or down (-1),
+  // as a wheel notch at its centre does.
+  virtual void KeyboardStep(int direction, const MouseModifiers& mod);
+  // Return or space on the focused control: a click at its centre.
+  virtual void KeyboardActivate(const MouseModifiers& mod);
 
   // ---- Fixed operations ----
   void SetAction(IActionFunction action) { mAction = std::move(action); }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/BitmapControls.h"
 #include "controls/PanelControls.h"
+#include "controls/SliderControls.h"
 #include "controls/SpecialControls.h"
 #include "plugin/IPlugAPIBase.h"
 #include "render/TextLayout.h"
@@ -36,6 +38,7 @@ IGraphics::IGraphics(iplug::IPlugAPIBase* delegate, int width, int height, float
       mAlive(std::make_shared<IGraphics*>(this)) {}
 
 IGraphics::~IGraphics() {
+  if (mDecodeAhead.joinable()) mDecodeAhead.join();
   // Answers that arrive from now on find nothing to go to.
   mAlive.reset();
   mPrompt.reset();
@@ -241,8 +244,20 @@ void IGraphics::SetScreenScale(float scale) {
 // ---- drawing ------------------------------------------------------------------
 
 void IGraphics::CollectDirty(const std::function<void(const Rect&)>& add) {
+  // The ring lies outside its control: where it was and where it goes are
+  // drawn again whenever it moves, appears or goes.
+  const Rect ring = FocusRingShown() ? FocusRingBounds() : Rect();
+  if (!(ring == mFocusRingDrawn)) {
+    if (!mFocusRingDrawn.Empty()) add(mFocusRingDrawn);
+    if (!ring.Empty()) add(ring);
+    mFocusRingDrawn = ring;
+  }
+  mAnimating = false;
   auto visit = [&](IControl* c) {
-    if (c->IsAnimating()) c->Animate();
+    if (c->IsAnimating()) {
+      c->Animate();
+      mAnimating = mAnimating || c->IsAnimating();
+    }
     if (c->NeedsRedraw()) add(c->Bounds());
   };
   if (mBackground) visit(mBackground.get());
@@ -306,6 +321,7 @@ void IGraphics::Draw(DrawContext& g, const Rect& areaIn) {
   for (size_t i = 0; i < mControls.size(); ++i) DrawControl(g, *mControls[i], area);
   for (IControl* c : Specials()) DrawControl(g, *c, area);
   g.SetGlobalOpacity(1.f);
+  DrawFocusRing(g, area);
   g.ResetClip();
   if (mBackground) mBackground->ClearChanged();
   for (const auto& c : mControls) c->ClearChanged();
@@ -322,6 +338,34 @@ void IGraphics::RedrawAll() {
   if (mBackground) mBackground->Redraw();
   ForEachControl([](IControl* c) { c->Redraw(); });
   for (IControl* c : Specials()) c->Redraw();
+}
+
+void IGraphics::DecodeShownPicturesAhead() {
+  if (mDecodeAhead.joinable()) mDecodeAhead.join();
+  // Each with the size it is drawn at: a surface drawn smaller paints a
+  // copy made to that size (Bitmap::ScaledFor).
+  std::vector<std::pair<Bitmap, double>> pictures;
+  const double pixels = static_cast<double>(mDrawScale) * mScreenScale;
+  const auto keep = [&](const Bitmap& b) {
+    if (b.IsValid() && !b.Decoded()) pictures.emplace_back(b, pixels / b.Scale());
+  };
+  ForEachControl([&](IControl* c) {
+    if (c->IsHidden()) return;
+    if (const auto* b = dynamic_cast<const IBitmapBase*>(c)) keep(b->GetBitmap());
+    if (const auto* slider = dynamic_cast<const IBSliderControl*>(c)) {
+      keep(slider->Handle());
+      keep(slider->Track());
+    }
+  });
+  if (pictures.empty()) return;
+  // The copies share their pictures' pixels: decoding one decodes it for
+  // the control too, once, whichever thread gets there first.
+  mDecodeAhead = std::thread([pictures = std::move(pictures)] {
+    for (const auto& [b, factor] : pictures) {
+      b.Surface();
+      b.ScaledFor(factor);
+    }
+  });
 }
 
 // ---- resources, pointer, window -----------------------------------------------

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -109,6 +110,22 @@ public:
   void OnMouseOut();
   bool OnKeyDown(float x, float y, const IKeyPress& key);
   bool OnKeyUp(float x, float y, const IKeyPress& key);
+  // ---- Keyboard focus ----
+  // Tab and shift+Tab move the focus through the controls that take it
+  // (IControl::TakesKeyboardFocus), in attach order, which is the order of
+  // the surface's sections; the arrows step the focused control, Return and
+  // space click it, Escape hides the ring. A ring is drawn around it while
+  // the keyboard is in use; a press of the mouse hides the ring and moves
+  // the focus to what it pressed.
+  IControl* KeyFocus() const;
+  bool FocusRingShown() const { return mFocusVisible && KeyFocus() != nullptr; }
+  // Null clears the focus.
+  void SetKeyFocus(IControl* control, bool showRing);
+  // +1 the next, -1 the previous; false when no control takes the focus.
+  bool MoveKeyFocus(int direction);
+  // The rectangle the ring is drawn on, outside the focused control.
+  Rect FocusRingBounds() const;
+
   // The control a press at (x, y) would reach, capture aside.
   IControl* ControlUnderPointer(float x, float y) const;
   IControl* MouseCapture() const { return mCapture; }
@@ -131,6 +148,9 @@ public:
   // one. Draw each with Draw().
   static constexpr size_t kMaxDirtyAreas = 8;
   bool IsDirty(std::vector<Rect>& areas);
+  // True when a control was still animating at the last IsDirty: its next
+  // step needs another look soon, even if nothing else happens.
+  bool Animating() const { return mAnimating; }
   // Draws `area` (empty = all) and clears the changed marks.
   void Draw(DrawContext& g, const Rect& area = {});
   // One whole redraw cycle onto an offscreen surface: animations, then
@@ -178,6 +198,13 @@ public:
   bool IsEditing(const IControl* control) const;
   void ShowBubble(const Rect& anchor, const std::string& text);
   void HideBubble();
+
+  // Decodes, on a thread of its own, the pictures of the controls shown now
+  // that are still compressed, in drawing order: started before the window
+  // is made, it has them ready, or nearly, for the first frame. Returns at
+  // once; the thread ends by itself, and is waited for when the context
+  // goes.
+  void DecodeShownPicturesAhead();
 
   // ---- Resources ----
   GraphicsResources& Resources() { return mResources; }
@@ -229,6 +256,8 @@ private:
   void Capture(IControl* c);
   void ReleaseCapture();
   void DrawControl(DrawContext& g, IControl& control, const Rect& area);
+  void DrawFocusRing(DrawContext& g, const Rect& area) const;
+  bool OperateFocused(const IKeyPress& key);
   // Runs the animation steps and hands on the bounds of every control
   // that needs drawing.
   void CollectDirty(const std::function<void(const Rect&)>& add);
@@ -253,10 +282,14 @@ private:
   std::unique_ptr<IBubbleControl> mBubble;
 
   IControl* mCapture = nullptr;
+  IControl* mKeyFocus = nullptr;
+  bool mFocusVisible = false;
+  Rect mFocusRingDrawn; // where the ring was last drawn, to clear it
   IControl* mMouseOver = nullptr;
   bool mMouseOverEnabled = true;
   bool mTooltipsEnabled = false;
   bool mShowParamHighlights = false;
+  bool mAnimating = false;
   bool mCursorHidden = false;
   ECursor mCursor = ECursor::Arrow;
   std::function<void(IGraphics&)> mLayout;
@@ -268,6 +301,7 @@ private:
   // Completions handed to the modal services hold a weak reference, so an
   // answer arriving after this context is gone is dropped, not followed.
   std::shared_ptr<IGraphics*> mAlive;
+  std::thread mDecodeAhead;
 };
 
 } // namespace igraphics

@@ -64,6 +64,9 @@ void IGraphics::OnMouseDown(float x, float y, const MouseModifiers& mod) {
     return;
   }
   IControl* c = ControlUnderPointer(x, y);
+  // The mouse in use: the ring goes, the focus follows the press.
+  mFocusVisible = false;
+  if (c != nullptr && c->TakesKeyboardFocus()) mKeyFocus = c;
   if (c == nullptr) return;
   Capture(c);
   c->MouseDown(x, y, mod);
@@ -153,6 +156,10 @@ bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key) {
     IControl* field = PromptControl();
     return field != nullptr && field->KeyDown(x, y, key);
   }
+  if (mCapture == nullptr) {
+    if (key.VK == kVK_TAB && !key.C && !key.A) return MoveKeyFocus(key.S ? -1 : 1);
+    if (OperateFocused(key)) return true;
+  }
   IControl* c = mCapture != nullptr ? mCapture : ControlUnderPointer(x, y);
   if (c == nullptr) return false;
   const bool ownGesture = mCapture == nullptr && mDelegate != nullptr;
@@ -166,6 +173,21 @@ bool IGraphics::OnKeyUp(float x, float y, const IKeyPress& key) {
   if (mPrompt) {
     IControl* field = PromptControl();
     return field != nullptr && field->KeyUp(x, y, key);
+  }
+  // The release of a key the focus took is the focus's too.
+  if (mCapture == nullptr && (key.VK == kVK_TAB || FocusRingShown())) {
+    switch (key.VK) {
+    case kVK_TAB:
+    case kVK_UP:
+    case kVK_DOWN:
+    case kVK_LEFT:
+    case kVK_RIGHT:
+    case kVK_RETURN:
+    case ' ':
+      return true;
+    default:
+      break;
+    }
   }
   IControl* c = mCapture != nullptr ? mCapture : ControlUnderPointer(x, y);
   return c != nullptr && c->KeyUp(x, y, key);

@@ -193,10 +193,22 @@ void IVNumberBoxControl::Draw(DrawContext& g) {
   DrawLabel(g);
   DrawPressableRectangle(g, mWidgetBounds, mMouseIsDown, mPointerOver);
   if (mDrawTriangle) {
-    const Rect r = LabelRect().Padded(-2.f);
+    const Rect r = TriangleRect();
     if (!r.Empty())
       g.FillTriangle(mStyle.valueText.fgColor, r.L, r.T, r.L + (r.B - r.T), r.MH(), r.L, r.B);
   }
+}
+
+// The label's rectangle inset by 2 units, but no taller than the number's
+// figures: a box taller than its text otherwise gets a triangle that
+// dwarfs the number beside it. All in surface units, so it keeps its size
+// to the number at every scale.
+Rect IVNumberBoxControl::TriangleRect() const {
+  const Rect r = LabelRect().Padded(-2.f);
+  if (r.Empty()) return {};
+  const float figures = kFigureHeight * mStyle.valueText.size;
+  const float side = figures > 0.f ? std::min(r.H(), figures) : r.H();
+  return Rect(r.L, r.MH() - 0.5f * side, r.R, r.MH() + 0.5f * side);
 }
 
 } // namespace igraphics

@@ -16,6 +16,8 @@ namespace igraphics {
 class IVNumberBoxControl : public IContainerBase, public IVectorBase {
 public:
   static constexpr int kMaxTextLength = 32;
+  // The height of a figure of the number, as a share of its text size.
+  static constexpr float kFigureHeight = 0.72f;
 
   IVNumberBoxControl(const Rect& bounds, int paramIdx = kNoParameter,
                      IActionFunction action = nullptr, std::string label = {},
@@ -34,6 +36,9 @@ public:
   bool IsMouseDown() const { return mMouseIsDown; }
   // The text the label shows for a number.
   std::string FormatNumber(double value) const;
+  // Where the triangle at the left of the number is drawn: corners (L, T),
+  // (L + H, middle), (L, B) of this rectangle.
+  Rect TriangleRect() const;
 
   void Attached() override;
   void BoundsChanged() override;

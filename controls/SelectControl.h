@@ -27,6 +27,8 @@ public:
   void MouseDoubleClick(float x, float y, const MouseModifiers& mod) override;
   void MouseWheel(float x, float y, const MouseModifiers& mod, float delta) override;
   bool KeyDown(float x, float y, const IKeyPress& key) override;
+  // Its value is a pointer position over a list: nothing a key could give.
+  bool TakesKeyboardFocus() const override { return false; }
 
 private:
   void Record(int gesture, const MouseModifiers& mod, float x, float y);

@@ -77,6 +77,8 @@ public:
                   EDirection direction = EDirection::Vertical, double gearing = 4.0);
 
   Rect HandleBounds() const;
+  const Bitmap& Handle() const { return mHandle; }
+  const Bitmap& Track() const { return mTrack; }
 
   void Draw(DrawContext& g) override;
   void BoundsChanged() override;

@@ -155,6 +155,7 @@ void ZorelControl::OnParamChange(int index) {
     }
     mView.mDisplayShowsValue = true;
     mView.mDisplayRevertTicks = 0;
+    WakeBaseTick(); // the display goes back to the preset number in ticks
   }
 
   // The modified indicator follows the live values against the loaded ones.

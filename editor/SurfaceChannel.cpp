@@ -15,8 +15,15 @@ bool SurfaceChannel::IsOpen() const {
 
 void SurfaceChannel::Post(Request request) {
   if (!OnUIThread()) {
-    std::lock_guard<std::mutex> guard(mMutex);
-    if (mSurface != nullptr) mPending.push_back(std::move(request));
+    bool queued = false;
+    {
+      std::lock_guard<std::mutex> guard(mMutex);
+      if (mSurface != nullptr) {
+        mPending.push_back(std::move(request));
+        queued = true;
+      }
+    }
+    if (queued && mOnQueued) mOnQueued();
     return;
   }
   Flush();
@@ -50,8 +57,16 @@ void SurfaceChannel::PostMessage(const std::string& text) {
     Post([text](IControlSurface& c) { c.ShowMessage(text); });
     return;
   }
+  {
+    std::lock_guard<std::mutex> guard(mMutex);
+    mHeadlessMessages.push_back(text);
+  }
+  if (mOnQueued) mOnQueued();
+}
+
+bool SurfaceChannel::HasHeadlessMessages() const {
   std::lock_guard<std::mutex> guard(mMutex);
-  mHeadlessMessages.push_back(text);
+  return !mHeadlessMessages.empty();
 }
 
 bool SurfaceChannel::TakeHeadlessMessage(std::string& text) {

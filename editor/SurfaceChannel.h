@@ -35,9 +35,14 @@ public:
   // lost for want of a window.
   void PostMessage(const std::string& text);
   bool TakeHeadlessMessage(std::string& text);
+  bool HasHeadlessMessages() const;
   // Runs what other threads queued; called by the user-interface tick.
   void Flush();
   size_t PendingCount() const;
+
+  // Called after a request or message was queued for the tick; set once,
+  // before other threads post. Must not block.
+  std::function<void()> mOnQueued;
 
 private:
   mutable std::mutex mMutex;

@@ -18,6 +18,9 @@ ZorelControl::ZorelControl(iplug::IMidiOutput* host, std::string libraryRoot)
       mLibrary(std::make_unique<LibraryCache>(libraryRoot.empty() ? LibraryCache::DefaultRoot()
                                                                   : libraryRoot)),
       mReplies(*this, mState, mSender, *this, *mLibrary), mTick(mState, mSender, *this, *mLibrary) {
+  // Requests queued from other threads wait for the 20 ms tick, which may
+  // be asleep.
+  mSurface.mOnQueued = [this] { WakeBaseTick(); };
   mLibrary->mPatchOffset = [this] { return ParamInt(kParamPatchOffset); };
   // Every version of a slot the cache keeps goes into the slot history.
   mLibrarian = std::make_unique<zorel::Librarian>(mLibrary->Root(), mLibrary->Slots(),
@@ -109,6 +112,15 @@ void ZorelControl::OnIdle() {
   IdleButtons();
 }
 
+// What OnIdle still has to do at a later tick: requests from other
+// threads, a message box, and the counting of IdleButtons.
+bool ZorelControl::HasIdleWork() {
+  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
+  return mSurface.PendingCount() > 0 || mSurface.HasHeadlessMessages() ||
+         mState.mHasPendingMessage || mView.mDisplayShowsValue || mView.mUpHeld ||
+         mView.mDownHeld || mState.mStoreArmed || mRecallArmed;
+}
+
 void ZorelControl::OnTimer() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   // Damage the link check saw makes every later IR read careful too.
@@ -152,6 +164,8 @@ void ZorelControl::ProcessSysEx(const iplug::SysExMessage& msg) {
   mState.mReopenedInSilence = false;
   if (mDoctor && mDoctor->OnMessage(bytes)) return;
   mReplies.ProcessSysEx(bytes);
+  // A reply may leave a message box for the tick.
+  if (mState.mHasPendingMessage) WakeBaseTick();
 }
 
 } // namespace zorel

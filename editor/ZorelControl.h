@@ -110,6 +110,7 @@ public:
   bool OnAboutRequested();
   bool OnMenuCommand(int command);
   void OnIdle() override;
+  bool HasIdleWork() override;
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void ProcessMidiMsg(const iplug::MidiMessage& msg) override;
   void ProcessSysEx(const iplug::SysExMessage& msg) override;

@@ -55,6 +55,7 @@ void IPlugAPIBase::QueueUIParameterUpdate(int paramIdx, double value, bool norma
   if (param == nullptr) return;
   if (normalized) value = param->Denormalize(value);
   mParamChangesToUI.Push({paramIdx, value});
+  WakeBaseTick();
 }
 
 void IPlugAPIBase::ApplyParameterToControls(int paramIdx, double value, bool normalized) {
@@ -129,6 +130,50 @@ void IPlugAPIBase::OnBaseTick() {
     while (mSysExToUI.Pop(sysex)) OnSysexMsgUI(sysex);
   }
   OnIdle();
+  SleepWhenIdle();
+}
+
+// ---- The tick asleep ----------------------------------------------------------
+
+void IPlugAPIBase::EnableBaseTickSleep(std::function<void()> waker) {
+  mWaker = std::move(waker);
+}
+
+bool IPlugAPIBase::BaseTickHasWork() {
+  return !mParamChangesToUI.Empty() || !mMidiToUI.Empty() || !mSysExToUI.Empty() || HasIdleWork();
+}
+
+void IPlugAPIBase::WakeBaseTick() {
+  if (!mWaker) return;
+  // Pairs with the fence in SleepWhenIdle: either the sleeper sees what was
+  // queued before this, or this sees that it sleeps and signals.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (!mWakeSignalled.exchange(true)) mWaker();
+}
+
+void IPlugAPIBase::SleepWhenIdle() {
+  if (!mWaker || !BaseTickRunning() || BaseTickHasWork()) return;
+  // From here a queueing thread signals. Work queued before it could see
+  // that is found by the second look.
+  mWakeSignalled.store(false);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (BaseTickHasWork()) {
+    mWakeSignalled.store(true);
+    return;
+  }
+  mBaseTimer->Stop();
+}
+
+void IPlugAPIBase::ResumeBaseTick(bool busy) {
+  if (!mWaker || mBaseTimer == nullptr || mBaseTimer->IsRunning()) return;
+  if (!busy && !BaseTickHasWork()) {
+    // Asleep, and staying so: the next queueing signals again.
+    mWakeSignalled.store(false);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!BaseTickHasWork()) return;
+  }
+  mWakeSignalled.store(true);
+  mBaseTimer->Start();
 }
 
 } // namespace iplug

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,6 +66,29 @@ public:
   // drive it.
   void OnBaseTick();
   virtual void OnIdle() {}
+
+  // ---- The tick asleep ----
+  // An idle window should not wake fifty times a second to find nothing to
+  // do. With sleep enabled, a tick that leaves nothing behind (the queues
+  // towards the surface empty, HasIdleWork false) stops the 20 ms timer.
+  // It starts again, on its usual 20 ms grid, when
+  //  - anything is queued for the surface: the queueing thread calls
+  //    WakeBaseTick, which calls `waker` once per sleep; the waker must
+  //    never block (the audio thread queues) and must make the
+  //    user-interface thread call ResumeBaseTick;
+  //  - the user-interface thread, after handling an event, calls
+  //    ResumeBaseTick and finds work (or is told of some, `busy`).
+  // Set once, before any other thread queues; without it the tick never
+  // sleeps (tests and zorelctl step it themselves).
+  void EnableBaseTickSleep(std::function<void()> waker);
+  // Any thread; never blocks.
+  void WakeBaseTick();
+  // User-interface thread: starts the sleeping tick when there is work.
+  void ResumeBaseTick(bool busy = false);
+  bool BaseTickRunning() const { return mBaseTimer != nullptr && mBaseTimer->IsRunning(); }
+  // Something the tick still has to do besides draining its queues (a
+  // message to show, a blinking display); user-interface thread.
+  virtual bool HasIdleWork() { return false; }
   // The user started / ended one gesture on the control surface (a press
   // to its release, a wheel step, a key); the changes in between belong
   // together.
@@ -103,7 +128,14 @@ private:
   int mMaxWidth;
   int mMinHeight;
   int mMaxHeight;
+  bool BaseTickHasWork();
+  void SleepWhenIdle();
+
   std::unique_ptr<Timer> mBaseTimer;
+  std::function<void()> mWaker;
+  // True while the tick runs or a wake is on its way: queueing threads then
+  // signal nobody. See SleepWhenIdle for why no wake is lost.
+  std::atomic<bool> mWakeSignalled{true};
 };
 
 } // namespace iplug

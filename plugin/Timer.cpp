@@ -40,13 +40,26 @@ void SetTimerService(ITimerService* service) {
 
 std::unique_ptr<Timer> Timer::Create(ITimerFunction func, uint32_t periodMs) {
   std::unique_ptr<Timer> timer(new Timer(std::move(func), periodMs));
-  timer->mService = &GetTimerService();
-  timer->mSystemId = timer->mService->StartSystemTimer(periodMs);
-  if (timer->mSystemId != 0) {
-    std::lock_guard<std::recursive_mutex> guard(TimerListLock());
-    TimerList().push_back(timer.get());
-  }
+  timer->Start();
   return timer;
+}
+
+void Timer::Start() {
+  if (mSystemId != 0) return;
+  mService = &GetTimerService();
+  mSystemId = mService->StartSystemTimer(mPeriodMs);
+  if (mSystemId != 0) {
+    std::lock_guard<std::recursive_mutex> guard(TimerListLock());
+    TimerList().push_back(this);
+  }
+}
+
+void Timer::SetPeriod(uint32_t periodMs) {
+  if (periodMs == mPeriodMs) return;
+  const bool running = IsRunning();
+  Stop();
+  mPeriodMs = periodMs;
+  if (running) Start();
 }
 
 Timer::~Timer() {

@@ -37,6 +37,12 @@ public:
   Timer& operator=(const Timer&) = delete;
 
   void Stop();
+  // Runs a stopped timer again, with the same callable and period, on the
+  // service installed now; nothing when it runs.
+  void Start();
+  // Stops and starts it with another period; it may change its own from
+  // inside its callable.
+  void SetPeriod(uint32_t periodMs);
   bool IsRunning() const { return mSystemId != 0; }
   uint32_t PeriodMs() const { return mPeriodMs; }
 

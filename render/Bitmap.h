@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <memory>
+
+#include "render/LazyPng.h"
 #include "render/SurfaceRef.h"
 
 namespace igraphics {
@@ -17,9 +20,20 @@ public:
   Bitmap() = default;
   Bitmap(SurfaceRef surface, int frames, bool framesAreHorizontal, int scale,
          std::string name = {});
+  // Pixels decoded when first drawn (or asked for), shared by every copy.
+  Bitmap(std::shared_ptr<LazyPng> png, int frames, bool framesAreHorizontal, int scale,
+         std::string name = {});
 
-  bool IsValid() const { return mSurface != nullptr; }
-  cairo_surface_t* Surface() const { return mSurface.get(); }
+  bool IsValid() const { return mSurface != nullptr || mLazy != nullptr; }
+  // Null for an empty bitmap, and for a picture whose data, intact as it
+  // was, did not decode.
+  cairo_surface_t* Surface() const;
+  // False while the pixels are still compressed.
+  bool Decoded() const { return mLazy == nullptr || mLazy->Decoded(); }
+  // The whole picture drawn `factor` device pixels per pixel of it, made
+  // ahead (LazyPng::ScaledPixels); null unless it is a single frame of a
+  // resource picture and `factor` below 1 gives whole pixels.
+  SurfaceRef ScaledFor(double factor) const;
   const std::string& Name() const { return mName; }
   int Scale() const { return mScale; }
   int NumFrames() const { return mFrames; }
@@ -50,7 +64,10 @@ public:
   int FrameForValue(double value) const;
 
 private:
+  void SetSize(int w, int h, int frames);
+
   SurfaceRef mSurface;
+  std::shared_ptr<LazyPng> mLazy;
   std::string mName;
   int mFrames = 1;
   bool mHorizontal = false;

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <span>
 #include <string_view>
 
 #include "render/Bitmap.h"
@@ -83,6 +84,16 @@ public:
   void PathArc(float cx, float cy, float r, float fromDeg, float toDeg,
                EWinding winding = EWinding::CW);
   void PathFill(const Color& color, const FillOptions& options = {});
+  // Fills vertical spans side by side: span k covers x from x0 + k * step to
+  // the next and y from tops[k] to bottoms[k] (nothing where top >= bottom),
+  // antialiased at its ends. Drawn through a coverage mask, not a path: a
+  // few hundred spans of a jagged curve cost a path fill milliseconds. With
+  // `step` = DevicePixel() each span is one column of pixels. Does not touch
+  // the current path.
+  void FillColumnSpans(const Color& color, float x0, float step, std::span<const float> tops,
+                       std::span<const float> bottoms);
+  // Logical units per pixel of the target (its draw scale and HiDPI factor).
+  float DevicePixel() const;
   void PathStroke(const Color& color, float thickness, const StrokeOptions& options = {});
 
   // Shapes.
@@ -142,6 +153,7 @@ public:
 private:
   void SetSourceColor(const Color& color);
   void ApplyBaseClip();
+  bool PaintPrescaled(const Bitmap& bitmap, bool clipToFrame);
   void PaintBitmapFrame(const Bitmap& bitmap, int frame, cairo_extend_t extend, bool clipToFrame);
 
   cairo_t* mCr = nullptr;

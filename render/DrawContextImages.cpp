@@ -1,6 +1,8 @@
 // Bitmaps and SVG images on the drawing context.
 #include <librsvg/rsvg.h>
 
+#include <cmath>
+
 #include "render/DrawContext.h"
 #include "render/DrawGuards.h"
 
@@ -15,10 +17,12 @@ using detail::Finite;
 // any clip and saves the state.
 void DrawContext::PaintBitmapFrame(const Bitmap& bitmap, int frame, cairo_extend_t extend,
                                    bool clipToFrame) {
+  cairo_surface_t* source = bitmap.Surface();
+  if (source == nullptr) return; // its data did not decode
   const Bitmap::PixelRect px = bitmap.FramePixels(frame);
   const double inv = 1.0 / bitmap.Scale();
   cairo_scale(mCr, inv, inv);
-  cairo_surface_t* source = bitmap.Surface();
+  if (PaintPrescaled(bitmap, clipToFrame)) return;
   cairo_surface_t* sub = nullptr;
   if (bitmap.NumFrames() > 1) {
     sub = cairo_surface_create_for_rectangle(source, px.x, px.y, px.w, px.h);
@@ -37,6 +41,33 @@ void DrawContext::PaintBitmapFrame(const Bitmap& bitmap, int frame, cairo_extend
     cairo_paint_with_alpha(mCr, mOpacity);
   else
     cairo_paint(mCr);
+}
+
+// A picture drawn smaller, unturned, with its corner on a device pixel:
+// its copy at that size (made ahead, Bitmap::ScaledFor) is painted pixel
+// for pixel, the same picture as filtering the original every time.
+bool DrawContext::PaintPrescaled(const Bitmap& bitmap, bool clipToFrame) {
+  if (bitmap.NumFrames() != 1 || mOpacity < 1.f) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(mCr, &m);
+  double dsx = 1.0, dsy = 1.0;
+  cairo_surface_get_device_scale(cairo_get_target(mCr), &dsx, &dsy);
+  const double fx = m.xx * dsx, fy = m.yy * dsy;
+  if (m.xy != 0.0 || m.yx != 0.0 || std::fabs(fx - fy) > 1e-9) return false;
+  const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-3; };
+  if (!whole(m.x0 * dsx) || !whole(m.y0 * dsy)) return false;
+  const SurfaceRef scaled = bitmap.ScaledFor(fx);
+  if (scaled == nullptr) return false;
+  cairo_scale(mCr, 1.0 / fx, 1.0 / fy);
+  cairo_set_source_surface(mCr, scaled.get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(mCr), CAIRO_FILTER_NEAREST);
+  if (clipToFrame) {
+    cairo_rectangle(mCr, 0, 0, cairo_image_surface_get_width(scaled.get()),
+                    cairo_image_surface_get_height(scaled.get()));
+    cairo_clip(mCr);
+  }
+  cairo_paint(mCr);
+  return true;
 }
 
 void DrawContext::DrawBitmap(const Bitmap& bitmap, const Rect& dest, int frame) {

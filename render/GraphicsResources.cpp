@@ -38,7 +38,7 @@ std::optional<GraphicsResources::CachedImage> GraphicsResources::FindImage(std::
     if (!bytes) continue;
     // A damaged higher-resolution picture falls back to a lower one rather
     // than leaving a hole in the surface.
-    if (SurfaceRef surface = DecodePng(*bytes)) return CachedImage{std::move(surface), s};
+    if (std::shared_ptr<LazyPng> png = LazyPng::Make(*bytes)) return CachedImage{std::move(png), s};
   }
   return std::nullopt;
 }
@@ -59,7 +59,7 @@ Bitmap GraphicsResources::LoadBitmapResource(std::string_view name, int frames,
     if (!image) return {};
     it = mCache.emplace(std::move(key), std::move(*image)).first;
   }
-  return Bitmap(it->second.surface, frames, framesAreHorizontal, it->second.pixelScale,
+  return Bitmap(it->second.png, frames, framesAreHorizontal, it->second.pixelScale,
                 std::string(name));
 }
 

@@ -43,7 +43,8 @@ public:
   // A picture of `frames` frames. For a target scale above 1 the resource
   // named for that scale is preferred, then those for lower scales, then the
   // base name at scale 1; a missing or undecodable resource gives an empty
-  // bitmap.
+  // bitmap. The pixels are decoded when first drawn; a picture is checked
+  // whole (every chunk and its CRC) when loaded.
   Bitmap LoadBitmapResource(std::string_view name, int frames = 1, bool framesAreHorizontal = false,
                             int targetScale = 0);
 
@@ -60,7 +61,7 @@ public:
 
 private:
   struct CachedImage {
-    SurfaceRef surface;
+    std::shared_ptr<LazyPng> png;
     int pixelScale = 1;
   };
   std::optional<CachedImage> FindImage(std::string_view name, int scale);

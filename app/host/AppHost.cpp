@@ -65,8 +65,21 @@ AppHost::~AppHost() {
 }
 
 void AppHost::InitHost() {
+  BeginHost();
+  OpenDevices();
+}
+
+// The parameter reset needs no port: nothing is sent before a pedal has
+// answered, so it may come before the ports open.
+void AppHost::BeginHost() {
   mEditor->SetHost("standalone", mEditor->GetPluginVersion());
   LoadSettings();
+  mEditor->AnnounceParamReset(iplug::kReset);
+}
+
+void AppHost::OpenDevices() {
+  if (mDevicesOpen) return;
+  mDevicesOpen = true;
   if (mOptions.openAudio) {
     CreateAudio();
     ListAudioDevices();
@@ -85,7 +98,9 @@ void AppHost::InitHost() {
   if (mOptions.findPedalAtStart && !inOverride && !outOverride && mMidiIn && mMidiOut &&
       (mOpenInName.empty() || mOpenOutName.empty()))
     FindPedal(FindMode::kAtStart);
-  mEditor->AnnounceParamReset(iplug::kReset);
+  // The editor's device tick may have asked for the pedal's identity
+  // before there was a port to ask on; it asks again at its next tick.
+  mEditor->PortsChanged();
   mFallbackTimer =
       iplug::Timer::Create([this](iplug::Timer&) { FallbackDrain(); }, mOptions.fallbackDrainMs);
   mPortWatchTimer = iplug::Timer::Create([this](iplug::Timer&) { WatchPorts(); }, kPortWatchMs);
@@ -194,6 +209,17 @@ void AppHost::CancelPreferences() {
   TryChangeAudio();
 }
 
+// ---- The editor's tick asleep ---------------------------------------------------
+
+void AppHost::EnableTickSleep() {
+  mEditor->EnableBaseTickSleep([this] { mTickWake.Signal(); });
+}
+
+void AppHost::ResumeTick(bool busy) {
+  mTickWake.Take();
+  if (!mExiting) mEditor->ResumeBaseTick(busy);
+}
+
 // ---- Fallback drain -----------------------------------------------------------
 
 void AppHost::FallbackDrain() {
@@ -210,6 +236,12 @@ void AppHost::FallbackDrain() {
     }
     delivering = now - mLastCallbackSeen < std::chrono::milliseconds(kStallMs);
   }
+  // A stream that delivers needs watching only now and then (replies are
+  // handled on arrival either way); without one the queues are drained at
+  // the short period.
+  if (mFallbackTimer)
+    mFallbackTimer->SetPeriod(delivering ? static_cast<uint32_t>(kStallWatchMs)
+                                         : mOptions.fallbackDrainMs);
   if (delivering) {
     if (mFallbackActive) std::fprintf(stderr, "audio: the stream runs again\n");
     mFallbackActive = false;

@@ -44,6 +44,8 @@ public:
   static constexpr int kFallbackDrainMs = 10;
   // A running stream that has not called back for this long counts as gone.
   static constexpr int kStallMs = 250;
+  // While the stream delivers, the fallback drain only watches it.
+  static constexpr int kStallWatchMs = 1000;
 
   struct Options {
     // Empty: RtMidi, on the API that $ZOREL_MIDI_API names ("alsa" or
@@ -60,8 +62,9 @@ public:
     // which stays in settings.ini as it is.
     std::string midiInPort;
     std::string midiOutPort;
-    // The fallback drain's period. The window runs it with its 20 ms tick,
-    // so an idle window wakes no more often than the tick needs.
+    // The fallback drain's period while no stream delivers (the window
+    // gives its 20 ms tick's, so both fall due together); while one does,
+    // the drain only watches it, every kStallWatchMs.
     uint32_t fallbackDrainMs = kFallbackDrainMs;
     // With no port given for this run, and settings.ini naming no port (or
     // ports that are not there) for either direction, InitHost looks for
@@ -82,10 +85,19 @@ public:
 
   ZorelControl& Editor() { return *mEditor; }
 
-  // Everything before the audio stream starts: host name, settings file,
-  // audio object and device list, MIDI objects, ports and the parameter
-  // reset; then the fallback drain. TryChangeAudio follows.
+  // Everything before the audio stream starts: BeginHost, then
+  // OpenDevices. TryChangeAudio follows.
   void InitHost();
+  // Host name, settings file and the parameter reset: what the window
+  // needs before its first frame.
+  void BeginHost();
+  // Audio object and device list, MIDI objects and ports (looking for the
+  // pedal when none is chosen), then the fallback drain and the port
+  // watch. The window runs it after its first frame, so that opening the
+  // ports (JACK clients, a search for the pedal) never keeps the window
+  // from showing. Once only; later calls do nothing.
+  void OpenDevices();
+  bool DevicesOpen() const { return mDevicesOpen; }
 
   // ---- settings.ini
   bool LoadSettings();
@@ -191,6 +203,13 @@ public:
   void DrainArrivedMidi();
   int MidiWakeFd() const { return mMidiWake.Fd(); }
 
+  // The editor's 20 ms tick sleeps while it has nothing to do; whoever
+  // queues for it signals TickWakeFd(), which a main loop watches and
+  // answers with ResumeTick(). (zorelctl's loop keeps ticking.)
+  void EnableTickSleep();
+  int TickWakeFd() const { return mTickWake.Fd(); }
+  void ResumeTick(bool busy = false);
+
   // One step of the fallback: drains the input queues on the calling
   // (user-interface) thread unless a stream is delivering buffers. Run by
   // a timer every kFallbackDrainMs; public for tests.
@@ -257,11 +276,16 @@ private:
   std::vector<double*> mInputPointers;
   std::vector<double*> mOutputPointers;
 
+  // Signals the user-interface thread for the editor's tick; it outlives
+  // the editor and the stream, whose threads signal it.
+  MidiWake mTickWake;
+
   // Fallback drain (user-interface thread)
   std::unique_ptr<iplug::Timer> mFallbackTimer;
   uint64_t mLastSeenCallbacks = 0;
   std::chrono::steady_clock::time_point mLastCallbackSeen;
   bool mFallbackActive = false;
+  bool mDevicesOpen = false;
 };
 
 } // namespace zorel

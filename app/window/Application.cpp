@@ -26,6 +26,8 @@ namespace {
 // hands MIDI over once per period).
 constexpr unsigned kGoodbyeDrainMicros = 100000;
 constexpr int kAskInstanceMs = 5000;
+// A window that is not drawn (minimised at start, say) still connects.
+constexpr unsigned kDevicesWithoutFrameMs = 1000;
 
 // For the benchmarks: the moment the first frame is drawn, on the monotonic
 // clock, when $ZOREL_REPORT_FIRST_FRAME is set.
@@ -37,6 +39,54 @@ void ReportFirstFrame() {
                static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
   std::fflush(stderr);
 }
+
+// Opens the host's ports and starts its stream from the main loop, once:
+// after the first frame, or after a wait when no frame comes.
+class DeferredDevices {
+public:
+  explicit DeferredDevices(AppHost& host) : mHost(host) {}
+  ~DeferredDevices() { Cancel(); }
+  DeferredDevices(const DeferredDevices&) = delete;
+  DeferredDevices& operator=(const DeferredDevices&) = delete;
+
+  // At the main loop's idle priority, so the frame reaches the screen first.
+  void Schedule() {
+    if (mDone || mIdle != 0) return;
+    mIdle = g_idle_add(&DeferredDevices::Run, this);
+  }
+  void ScheduleFallback(unsigned ms) {
+    if (mDone || mFallback != 0) return;
+    mFallback = g_timeout_add(ms, &DeferredDevices::Run, this);
+  }
+  void Cancel() {
+    if (mIdle != 0) g_source_remove(mIdle);
+    if (mFallback != 0) g_source_remove(mFallback);
+    mIdle = mFallback = 0;
+  }
+
+private:
+  static gboolean Run(gpointer data) {
+    auto* self = static_cast<DeferredDevices*>(data);
+    // The source that runs is removed by its G_SOURCE_REMOVE; only the
+    // other one is removed here.
+    const unsigned running =
+        g_main_current_source() != nullptr ? g_source_get_id(g_main_current_source()) : 0;
+    if (self->mIdle == running) self->mIdle = 0;
+    if (self->mFallback == running) self->mFallback = 0;
+    self->Cancel();
+    if (!self->mDone) {
+      self->mDone = true;
+      self->mHost.OpenDevices();
+      self->mHost.TryChangeAudio();
+    }
+    return G_SOURCE_REMOVE;
+  }
+
+  AppHost& mHost;
+  unsigned mIdle = 0;
+  unsigned mFallback = 0;
+  bool mDone = false;
+};
 
 // The state dump of the running window, for tests and scripts.
 int DumpRunningState(const SingleInstance& instance) {
@@ -116,16 +166,39 @@ int RunWindowOn(const WindowOptions& options, bool offline, bool& switchWanted,
     // Asked for at start: the monitor lists the connection from its first
     // message, so the log runs before the ports open.
     if (options.monitor) host->Traffic().Start();
-    host->InitHost();
-    host->TryChangeAudio();
+    host->BeginHost();
+    // Idle, the window wakes only for what happens: the 20 ms tick sleeps
+    // while it has nothing to do (before any thread that could wake it
+    // starts).
+    host->EnableTickSleep();
 
     window = std::make_unique<MainWindow>(*host, modal, factory);
     window->SetOffline(offline);
     window->mOnClosed = [] { gtk_main_quit(); };
-    window->View().mOnFirstFrame = &ReportFirstFrame;
+    // The window shows first, "Connecting to the device..." on its status
+    // line; the ports and the stream open once it is on screen (JACK
+    // clients and a search for the pedal take a while), or after a short
+    // wait when it is not drawn (minimised, on another workspace).
+    DeferredDevices devices(*host);
+    window->View().mOnFirstFrame = [&devices] {
+      ReportFirstFrame();
+      devices.Schedule();
+    };
     timers.SetAfterTick([&window] {
       if (window) window->View().RedrawDirty();
     });
+    // After every look for changes: work left for the tick, or a running
+    // animation, wakes it.
+    window->View().mAfterLook = [&host](bool animating) { host->ResumeTick(animating); };
+    if (host->TickWakeFd() >= 0) {
+      signalSources.push_back(g_unix_fd_add(
+          host->TickWakeFd(), G_IO_IN,
+          [](gint, GIOCondition, gpointer h) -> gboolean {
+            static_cast<AppHost*>(h)->ResumeTick();
+            return G_SOURCE_CONTINUE;
+          },
+          host.get()));
+    }
     // A reply from the pedal is handled when it arrives, not at the next
     // tick or audio buffer: the input callback wakes the main loop.
     struct MidiArrival {
@@ -155,6 +228,7 @@ int RunWindowOn(const WindowOptions& options, bool offline, bool& switchWanted,
           window.get()));
     }
     window->Open();
+    devices.ScheduleFallback(kDevicesWithoutFrameMs);
     if (options.monitor) window->OnCommand(kCmdMidiMonitor);
     if (presentWanted) window->Present();
     gtk_main();
@@ -164,6 +238,7 @@ int RunWindowOn(const WindowOptions& options, bool offline, bool& switchWanted,
     instance.Serve(nullptr);
     timers.SetAfterTick(nullptr);
     switchWanted = window->SwitchWanted();
+    devices.Cancel();
     window.reset();
     bool saidGoodbye = false;
     {

@@ -16,7 +16,9 @@ namespace zorel::window {
 // One GLib source serves them all. Each timer falls due on multiples of its
 // period on the monotonic clock, so timers whose periods divide one another
 // fall due together and cost one wakeup (20 ms and 100 ms: 50 a second, not
-// 60); an idle window wakes no more than that. The loop dispatches one thing
+// 60). An idle window wakes far less: the 20 ms tick sleeps while it has
+// nothing to do (IPlugAPIBase::EnableBaseTickSleep), so the 100 ms tick is
+// what is left, with the one-second watches. The loop dispatches one thing
 // at a time, so ticks never run side by side; ticks missed while the thread
 // was busy are not made up in a burst, the next one is simply on time.
 //

@@ -34,6 +34,13 @@ std::optional<std::span<const uint8_t>> FindBundled(std::string_view name) {
   return bytes;
 }
 
+int PrimaryScaleFactor() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (monitor == nullptr && display != nullptr) monitor = gdk_display_get_monitor(display, 0);
+  return monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
+}
+
 Area PrimaryMonitorArea(GtkWidget* window) {
   GdkDisplay* display = gtk_widget_get_display(window);
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
@@ -59,6 +66,30 @@ MainWindow::~MainWindow() {
 
 void MainWindow::Open() {
   ZorelControl& editor = mHost.Editor();
+  // The surface first, as it needs no window: the graphics context at the
+  // editor's size and the default scale (an earlier opening's size and
+  // scale come back with the attachment), and the controls.
+  mGraphics = std::make_unique<igraphics::IGraphics>(
+      &editor, editor.GetEditorWidth(), editor.GetEditorHeight(), 0.5f, &NowMs, &FindBundled);
+  mGraphics->SetModalServices(&mModal);
+  mGraphics->SetWindow(&mView);
+  // The monitor's scale before the surface is built, so that its pictures
+  // are loaded once, at the resolution they are drawn at.
+  mGraphics->SetScreenScale(static_cast<float>(PrimaryScaleFactor()));
+  mView.Attach(mGraphics.get(), &editor.EditorLock());
+  mModal.SetSurface(&mView);
+  {
+    std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
+    editor.AttachGraphics(mGraphics.get());
+    // The surface's builder also starts the library's work and applies
+    // the draw scale of settings.ini.
+    if (mFactory) mSurface = mFactory(*mGraphics, editor);
+  }
+  // While GTK makes and maps the window (loading its theme on the way),
+  // the second core decodes what the first frame shows.
+  mGraphics->DecodeShownPicturesAhead();
+
+  mView.Create();
   mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(mWindow), mOffline ? kOfflineWindowTitle : kMainWindowTitle);
   gtk_window_set_icon_name(GTK_WINDOW(mWindow), "zorelcontrol");
@@ -72,22 +103,6 @@ void MainWindow::Open() {
   g_signal_connect(mWindow, "delete-event", G_CALLBACK(OnDeleteEvent), this);
   ModalWait::SetOnAllAnswered(&MainWindow::OnModalsAnswered, this);
   mModal.SetParent(GTK_WINDOW(mWindow));
-
-  // The graphics context at the editor's size and the default scale; an
-  // earlier opening's size and scale come back with the attachment.
-  mGraphics = std::make_unique<igraphics::IGraphics>(
-      &editor, editor.GetEditorWidth(), editor.GetEditorHeight(), 0.5f, &NowMs, &FindBundled);
-  mGraphics->SetModalServices(&mModal);
-  mGraphics->SetWindow(&mView);
-  mView.Attach(mGraphics.get(), &editor.EditorLock());
-  mModal.SetSurface(&mView);
-  {
-    std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-    editor.AttachGraphics(mGraphics.get());
-    // The surface's builder also starts the library's work and applies
-    // the draw scale of settings.ini.
-    if (mFactory) mSurface = mFactory(*mGraphics, editor);
-  }
 
   const SizeLimits limits{{editor.GetMinWidth(), editor.GetMinHeight()},
                           {editor.GetMaxWidth(), editor.GetMaxHeight()}};

@@ -77,12 +77,20 @@ std::string DumpState(MainWindow& window) {
        surface.width, surface.height, g ? g->GetDrawScale() : 0.f,
        gtk_widget_get_scale_factor(area));
   Line(out, "frames %llu\n", static_cast<unsigned long long>(view.FramesDrawn()));
+  // The control the keyboard operates, by its index among the controls.
+  int focus = -1;
+  if (g != nullptr && g->KeyFocus() != nullptr)
+    for (int i = 0; i < g->ControlCount(); ++i)
+      if (g->GetControl(i) == g->KeyFocus()) focus = i;
+  Line(out, "focus control %d ring %d\n", focus, g != nullptr && g->FocusRingShown() ? 1 : 0);
 
   ZorelControl& editor = window.Host().Editor();
   {
     std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
     Line(out, "editor connected %d preset %d\n", editor.State().mConnected ? 1 : 0,
          editor.State().mCurrentPresetSlot);
+    // The 20 ms tick sleeps while it has nothing to do.
+    Line(out, "tick running %d\n", editor.BaseTickRunning() ? 1 : 0);
     // The preset's values 0..73 in order, and where undo and compare stand.
     out += "preset-values";
     for (int i = 0; i < kNumPresetParams; ++i) Line(out, " %d", editor.ParamAt(i)->Int());

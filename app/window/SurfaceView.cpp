@@ -49,7 +49,12 @@ const char* CursorName(ECursor cursor) {
 
 } // namespace
 
-SurfaceView::SurfaceView() : mDoubleClick(400, 5) {
+SurfaceView::SurfaceView() : mDoubleClick(400, 5) {}
+
+// The first widgets a process makes load GTK's theme, tens of milliseconds
+// that the window's start spends while its pictures decode (MainWindow).
+void SurfaceView::Create() {
+  if (mOverlay != nullptr) return;
   mOverlay = gtk_overlay_new();
   g_object_ref_sink(mOverlay);
   mArea = gtk_drawing_area_new();
@@ -82,6 +87,7 @@ SurfaceView::SurfaceView() : mDoubleClick(400, 5) {
 }
 
 SurfaceView::~SurfaceView() {
+  if (mOverlay == nullptr) return;
   g_signal_handlers_disconnect_by_data(mArea, this);
   gtk_widget_destroy(mOverlay);
   g_object_unref(mArea);
@@ -91,7 +97,7 @@ SurfaceView::~SurfaceView() {
 void SurfaceView::Attach(igraphics::IGraphics* graphics, iplug::EditorLock* lock) {
   mGraphics = graphics;
   mLock = lock;
-  if (graphics != nullptr && gtk_widget_get_realized(mArea)) ApplyScreenScale();
+  if (graphics != nullptr && mArea != nullptr && gtk_widget_get_realized(mArea)) ApplyScreenScale();
   RedrawAll();
 }
 
@@ -101,7 +107,7 @@ Size SurfaceView::OnScreen() const {
 }
 
 void SurfaceView::ApplyScreenScale() {
-  if (mGraphics == nullptr) return;
+  if (mGraphics == nullptr || mArea == nullptr) return;
   mGraphics->SetScreenScale(static_cast<float>(gtk_widget_get_scale_factor(mArea)));
 }
 
@@ -116,10 +122,11 @@ void SurfaceView::OnScaleFactor(GObject*, GParamSpec*, gpointer data) {
 // ---- drawing ------------------------------------------------------------------
 
 void SurfaceView::RedrawAll() {
-  gtk_widget_queue_draw(mArea);
+  if (mArea != nullptr) gtk_widget_queue_draw(mArea);
 }
 
 void SurfaceView::QueueSurfaceArea(const Rect& area) {
+  if (mArea == nullptr) return;
   const double s = DrawScale();
   // Out to whole pixels, with one to spare for antialiased edges.
   const int x0 = static_cast<int>(std::floor(area.L * s)) - 1;
@@ -132,14 +139,17 @@ void SurfaceView::QueueSurfaceArea(const Rect& area) {
 void SurfaceView::RedrawDirty() {
   if (mGraphics == nullptr) return;
   std::vector<Rect> areas;
+  bool dirty = false;
   {
     // Animations run here, and an animation's end may act on the editor.
     EventLock lock(mLock);
-    if (!mGraphics->IsDirty(areas)) return;
+    dirty = mGraphics->IsDirty(areas);
   }
   // Apart, a knob and a readout across the surface do not make everything
   // between them be drawn.
-  for (const Rect& area : areas) QueueSurfaceArea(area);
+  if (dirty)
+    for (const Rect& area : areas) QueueSurfaceArea(area);
+  if (mAfterLook) mAfterLook(mGraphics->Animating());
 }
 
 gboolean SurfaceView::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
@@ -340,7 +350,7 @@ void SurfaceView::HideCursor(bool hide) {
 }
 
 void SurfaceView::ApplyCursor() {
-  GdkWindow* window = gtk_widget_get_window(mArea);
+  GdkWindow* window = mArea != nullptr ? gtk_widget_get_window(mArea) : nullptr;
   if (window == nullptr) return;
   GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window),
                                                mCursorHidden ? "none" : CursorName(mCursor));

@@ -33,6 +33,9 @@ public:
   SurfaceView(const SurfaceView&) = delete;
   SurfaceView& operator=(const SurfaceView&) = delete;
 
+  // Makes the widgets; until then the view takes a surface and queues
+  // nothing.
+  void Create();
   GtkWidget* Widget() const { return mOverlay; }
   GtkWidget* DrawingArea() const { return mArea; }
 
@@ -52,6 +55,9 @@ public:
   // The window follows the surface's size (the corner resizer, a scale
   // read at start-up).
   std::function<void(Size surface)> mOnResize;
+  // Called after every RedrawDirty, with whether an animation still runs:
+  // the window keeps its ticks going for it.
+  std::function<void(bool animating)> mAfterLook;
   // Called once, after the first frame has been drawn.
   std::function<void()> mOnFirstFrame;
 

@@ -8,11 +8,14 @@
 #   - one full redraw on screen (mean and best of 50).
 # Everything started here is stopped here, by process id.
 #
-#   bench/window/bench_window.sh [BUILD_DIR] [RUNS]
+#   bench/window/bench_window.sh [BUILD_DIR] [RUNS] [PERIOD]
+# PERIOD is the JACK server's period in frames (1024; 64 is what a
+# low-latency setup runs, and what the audio callback costs most at).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 runs=${2:-7}
+period=${3:-1024}
 program=$build/app/zorelcontrol
 bare=$build/bench/window_bare
 probe=$build/bench/window_probe
@@ -40,7 +43,7 @@ export ZOREL_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$ZOREL_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-jack_private_start zorel-bench "$work/jackd.txt" -r 48000 -p 1024 || { echo "no JACK server"; exit 1; }
+jack_private_start zorel-bench "$work/jackd.txt" -r 48000 -p "$period" || { echo "no JACK server"; exit 1; }
 "$pedal" --api jack --name ZorelBench >"$work/pedal.txt" 2>&1 &
 pedal_pid=$!
 jack_private_wait_ports "$pedal_pid" "ZorelBench Out:MIDI Out" "ZorelBench:MIDI In" ||

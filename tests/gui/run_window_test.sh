@@ -8,7 +8,8 @@
 #
 # ROWS: how many of the pedal's program names must be on the surface.
 # SHOTS_DIR: where to write screenshots (connected, panel, Preferences, its
-# link check, snapshots, user IRs, settings page, File menu); none when absent. Exit 77 (skipped) when Xvfb cannot start.
+# link check, snapshots, user IRs, settings page, its MIDI CC number boxes,
+# the keyboard focus, File menu); none when absent. Exit 77 (skipped) when Xvfb cannot start.
 #
 # The checks are grouped in steps (the `step NAME` lines below, which
 # tests/gui/CMakeLists.txt turns into one ctest each). Each step needs what
@@ -211,12 +212,14 @@ if [ -n "$shots" ]; then
   "$screenshot" "$shots/monitor.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 fi
 
-# Nothing changes, so nothing is drawn.
+# Nothing changes, so nothing is drawn, and the 20 ms tick sleeps.
 step idle-draws-nothing
 frames_drawn() { state | awk '$1 == "frames" { print $2 }'; }
 frames=$(frames_drawn)
 sleep 2
 [ "$(frames_drawn)" = "$frames" ] || fail "frames drawn while idle: $frames -> $(frames_drawn)"
+tick_asleep() { [ "$(field tick running)" = 0 ]; }
+wait_for 5 "the idle tick asleep" tick_asleep
 
 # ---- questions before an overwrite ----------------------------------------------------
 step ir-import-question
@@ -353,6 +356,45 @@ wait_for 5 "DRIVE at 0x$drive_dragged again after Ctrl+Y" drive_is "$drive_dragg
 [ "$(grep -ac 'SetParameter .* 50 0B 05 ' "$work/pedal-log.txt")" = $((sent_after_undo + 3)) ] ||
   fail "undo and redo sent more than one DRIVE message each"
 echo "undo: Ctrl+Z sent DRIVE $drive_before again; Ctrl+Shift+Z and Ctrl+Y sent 0x$drive_dragged"
+
+# ---- the keyboard: Tab reaches the controls, the arrows turn the focused one --------
+step keyboard-focus
+focus_main
+focused() { field focus control; }
+ring() { field focus ring; }
+xdotool key Tab
+ring_on() { [ "$(ring)" = 1 ]; }
+wait_for 5 "a focus ring after Tab" ring_on
+first=$(focused)
+xdotool key Tab
+moved() { [ "$(focused)" != "$first" ]; }
+wait_for 5 "the focus to move on with Tab" moved
+xdotool key shift+Tab
+back() { [ "$(focused)" = "$first" ]; }
+wait_for 5 "shift+Tab to come back" back
+# On to a knob of the pedal's panel: a shown control linked to a preset
+# parameter (0..73) that is not a text.
+knob_focused() {
+  state | awk -v i="$(focused)" '$1 == "control" && $2 == i && $8 >= 0 && $8 < 74 &&
+    $10 == "0" && $12 == "0" && !/ text "/ { found = 1 } END { exit !found }'
+}
+for _ in $(seq 80); do
+  knob_focused && break
+  xdotool key Tab
+  sleep 0.05
+done
+knob_focused || fail "Tab never reached a knob of the pedal panel"
+knob=$(focused)
+knob_value() { state | awk -v i="$knob" '$1 == "control" && $2 == i { print $14 }'; }
+before=$(knob_value)
+shot keyboard-focus
+xdotool key Up Up Up
+turned() { [ "$(knob_value)" != "$before" ]; }
+wait_for 5 "the focused knob to turn with the arrow keys" turned
+echo "keyboard: Tab reached control $knob, Up turned it from $before to $(knob_value)"
+xdotool key Escape
+ring_off() { [ "$(ring)" = 0 ]; }
+wait_for 5 "Escape to hide the ring" ring_off
 
 # ---- the preset name is edited in a text field over the surface -----------------------
 step name-entry
@@ -519,6 +561,21 @@ shot settings
 sx=$(field surface x)
 sy=$(field surface y)
 scale=$(field surface scale)
+at() { # at X Y: the screen point of surface point (X, Y)
+  awk -v ox="$sx" -v oy="$sy" -v s="$scale" -v x="$1" -v y="$2" \
+    'BEGIN { printf "%d %d", ox + x * s, oy + y * s }'
+}
+# MIDI CC SETUP opens the page of number boxes; BACK returns.
+cc_shown() { page_shown midicccontrols; }
+cc_closed() { ! page_shown midicccontrols; }
+focus_main
+# shellcheck disable=SC2046 # two numbers, split on purpose
+xdotool mousemove $(at 1250 503) click 1
+wait_for 5 "the MIDI CC page" cc_shown
+shot number-boxes
+# shellcheck disable=SC2046
+xdotool mousemove $(at 1100 275) click 1
+wait_for 5 "BACK to leave the MIDI CC page" cc_closed
 focus_main
 xdotool mousemove "$(awk -v o="$sx" -v s="$scale" 'BEGIN { printf "%d", o + 1471 * s }')" \
   "$(awk -v o="$sy" -v s="$scale" 'BEGIN { printf "%d", o + 240 * s }')" click 1

@@ -96,6 +96,29 @@ TEST_F(MidiHost, ABurstOfIRDumpsIsStoredWhole) {
   }
 }
 
+// The window opens its ports after its first frame: until then nothing is
+// open and the identity request of the first device tick goes nowhere;
+// once they open, the next tick asks the pedal at once.
+TEST_F(MidiHost, PortsOpenedLateStillGetTheFirstIdentityRequest) {
+  midi.inPorts = {"Pedal Out"};
+  midi.outPorts = {"Pedal In"};
+  AppHost& h = MakeHost("Pedal Out", "Pedal In");
+  h.BeginHost();
+  EXPECT_FALSE(h.DevicesOpen());
+  EXPECT_EQ(midi.openIn, "");
+  clock.Advance(1000);
+  EXPECT_TRUE(midi.sent.empty());
+  h.OpenDevices();
+  h.OpenDevices(); // once only
+  EXPECT_EQ(midi.openIn, "Pedal Out");
+  EXPECT_EQ(midi.openOut, "Pedal In");
+  clock.Advance(ZorelControl::kDeviceTickMs);
+  std::lock_guard<std::mutex> lock(midi.sentMutex);
+  ASSERT_EQ(midi.sent.size(), 1u);
+  const auto request = BuildIdentityRequest();
+  EXPECT_EQ(midi.sent[0], Bytes(request.begin(), request.end()));
+}
+
 TEST_F(MidiHost, PortsAreChosenByExactName) {
   midi.inPorts = {"zorel out", "Zorel Out", "Zorel Out 2"};
   midi.outPorts = {"Zorel In"};

@@ -230,6 +230,42 @@ TEST_F(NumberBoxTest, ButtonsStepTheNumberWhenTheirAnimationEnds) {
   EXPECT_EQ(box->LabelControl()->GetText(), "51");
 }
 
+// The triangle marks the number: as tall as its figures and left of them,
+// in a tall box as in a short one, at any scale.
+TEST_F(NumberBoxTest, TheTriangleIsAsTallAsTheFiguresBesideIt) {
+  const TextStyle text = TextStyle(20, COLOR_WHITE, "Roboto-Regular");
+  const VectorStyle style = kDefaultVectorStyle.WithValueText(text)
+                                .WithColor(kFG, COLOR_BLACK)
+                                .WithColor(kBG, COLOR_BLACK)
+                                .WithDrawShadows(false);
+  auto* tall = Add(std::make_unique<IVNumberBoxControl>(Rect(10, 10, 124, 54), kCount, nullptr, "",
+                                                        style, false, 50, 1, 100));
+  auto* flat = Add(std::make_unique<IVNumberBoxControl>(Rect(10, 100, 124, 116), kNoParameter,
+                                                        nullptr, "", style, false, 7, 1, 100));
+  const Rect tri = tall->TriangleRect();
+  EXPECT_NEAR(tri.H(), IVNumberBoxControl::kFigureHeight * 20.f, 1e-4);
+  EXPECT_NEAR(tri.MH(), 32.f, 0.5f); // centred on the number's line
+  EXPECT_LT(flat->TriangleRect().H(), 20.f * IVNumberBoxControl::kFigureHeight);
+  EXPECT_GT(flat->TriangleRect().H(), 0.f);
+
+  const auto white = [](const Color& c) { return c.R > 200 && c.G > 200 && c.B > 200; };
+  for (const float scale : {1.f, 2.f}) {
+    OffscreenSurface s(400, 300, scale);
+    ui->RedrawAll();
+    ui->DrawTo(s);
+    // Triangle and figures apart: the left quarter holds the triangle.
+    const Ink triangle = FindInk(s, white, Rect(10, 10, 40, 54));
+    const Ink figures = FindInk(s, white, Rect(40, 10, 124, 54));
+    ASSERT_GT(triangle.count, 0) << scale;
+    ASSERT_GT(figures.count, 0) << scale;
+    const float triangleH = (triangle.b - triangle.t + 1) / scale;
+    const float figuresH = (figures.b - figures.t + 1) / scale;
+    EXPECT_NEAR(triangleH, figuresH, 3.f) << scale;
+    EXPECT_LT(triangle.r, figures.l) << scale;
+    if (scale == 2.f) s.WritePNG(OutputPath("number_box.png"));
+  }
+}
+
 using SelectTest = SurfaceTest;
 
 TEST_F(SelectTest, PositionsBecomeValuesAndGesturesAreRecorded) {

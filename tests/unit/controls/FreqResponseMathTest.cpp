@@ -4,6 +4,7 @@
 // the pointer read-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -247,6 +248,43 @@ TEST(Columns, SimplifiedCurveStaysWithinTheToleranceOfEveryColumn) {
       EXPECT_NEAR(ys[i], onLine, 0.1f + 1e-4f) << i;
     }
   }
+}
+
+TEST(Columns, StrokeSpansCoverTheStrokeWithRoundCapsAndKeepPeaksWhenDecimated) {
+  StrokeSpans spans;
+  // A flat line 3 wide: every strip from y - 1.5 to y + 1.5, ends rounded
+  // off within the radius beyond the first and last point.
+  StrokeSpansOf(std::vector<float>{10, 10, 10, 10, 10}, 1.5f, 1.f, spans);
+  EXPECT_FLOAT_EQ(spans.from, -2.f);
+  ASSERT_EQ(spans.top.size(), 8u); // -2 .. 6
+  for (size_t k = 2; k < 6; ++k) {
+    EXPECT_FLOAT_EQ(spans.top[k], 8.5f) << k;
+    EXPECT_FLOAT_EQ(spans.bottom[k], 11.5f) << k;
+  }
+  EXPECT_GT(spans.top[1], 8.5f); // the cap's strip, -1 .. 0, is shorter
+  EXPECT_LT(spans.top[1], spans.bottom[1]);
+  EXPECT_GT(spans.top[0], spans.top[1]);
+
+  // A zigzag: each strip reaches from the lowest to the highest point of
+  // the segments through it, plus the radius.
+  StrokeSpansOf(std::vector<float>{0, 100, 0, 100}, 1.5f, 1.f, spans);
+  for (size_t k = 2; k < 5; ++k) {
+    EXPECT_NEAR(spans.top[k], -1.5f, 0.1f) << k;
+    EXPECT_NEAR(spans.bottom[k], 101.5f, 0.1f) << k;
+  }
+  // Strips of two units (a surface drawn at half size): a one-column
+  // spike between two strip middles still shows in full.
+  std::vector<float> spike(9, 50.f);
+  spike[4] = 5.f;
+  StrokeSpansOf(spike, 1.5f, 2.f, spans);
+  EXPECT_FLOAT_EQ(spans.from, -2.f);
+  const float topmost = *std::min_element(spans.top.begin(), spans.top.end());
+  EXPECT_NEAR(topmost, 3.5f, 0.1f);
+  // Nothing to draw from fewer than two points or a senseless step.
+  StrokeSpansOf(std::vector<float>{1}, 1.5f, 1.f, spans);
+  EXPECT_TRUE(spans.top.empty());
+  StrokeSpansOf(std::vector<float>{1, 2}, 1.5f, 0.f, spans);
+  EXPECT_TRUE(spans.top.empty());
 }
 
 TEST(GridAndReadout, PositionsAndTexts) {

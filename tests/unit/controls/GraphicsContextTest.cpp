@@ -271,3 +271,169 @@ TEST_F(GraphicsContextTest, MidiGoesOnlyToControlsThatAskForIt) {
 }
 
 } // namespace
+
+namespace {
+
+using KeyboardTest = SurfaceTest;
+
+IKeyPress Key(int vk, bool shift = false) {
+  IKeyPress k;
+  k.VK = vk;
+  k.S = shift;
+  return k;
+}
+
+// The pixels where two pictures of the same size differ, as ink.
+Ink Changed(const OffscreenSurface& a, const OffscreenSurface& b, Rect area = {}) {
+  Ink ink;
+  const int x0 = area.Empty() ? 0 : static_cast<int>(area.L),
+            y0 = area.Empty() ? 0 : static_cast<int>(area.T);
+  const int x1 = area.Empty() ? a.PixelWidth() : static_cast<int>(area.R);
+  const int y1 = area.Empty() ? a.PixelHeight() : static_cast<int>(area.B);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      if (a.PixelAt(x, y) == b.PixelAt(x, y)) continue;
+      ++ink.count;
+      ink.l = std::min(ink.l, x), ink.r = std::max(ink.r, x);
+      ink.t = std::min(ink.t, y), ink.b = std::max(ink.b, y);
+    }
+  return ink;
+}
+
+// Tab stops only at what a user operates, in attach order, and wraps; the
+// arrows and Return work the focused control as the wheel and a click do.
+TEST_F(KeyboardTest, TabWalksTheOperableControlsAndKeysWorkTheFocusedOne) {
+  Add(std::make_unique<IPanelControl>(Rect(0, 0, 400, 300), Color(255, 40, 40, 40)));
+  auto* knob = Add(std::make_unique<IVKnobControl>(Rect(20, 20, 80, 80), kGain));
+  auto* hidden = Add(std::make_unique<IVKnobControl>(Rect(100, 20, 160, 80), kLevel));
+  hidden->SetHidden(true);
+  auto* off = Add(std::make_unique<IVKnobControl>(Rect(180, 20, 240, 80), kCount));
+  off->SetDisabledState(true);
+  Add(std::make_unique<IInvisibleSelectControl3>(Rect(20, 100, 120, 200), kRow));
+  auto* toggle = Add(std::make_unique<IVSlideSwitchControl>(Rect(140, 100, 240, 140), kToggle));
+  int clicks = 0;
+  auto* button = Add(std::make_unique<IVButtonControl>(
+      Rect(260, 100, 360, 140), [&](IControl*) { ++clicks; }, "GO"));
+  EXPECT_EQ(ui->KeyFocus(), nullptr);
+  EXPECT_FALSE(ui->OnKeyDown(0, 0, Key(kVK_UP))); // nothing focused: the old way
+
+  std::vector<IControl*> order;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(ui->OnKeyDown(0, 0, Key(kVK_TAB)));
+    order.push_back(ui->KeyFocus());
+  }
+  EXPECT_EQ(order, (std::vector<IControl*>{knob, toggle, button, knob}));
+  ui->OnKeyDown(0, 0, Key(kVK_TAB, /*shift=*/true));
+  EXPECT_EQ(ui->KeyFocus(), button);
+  EXPECT_TRUE(ui->FocusRingShown());
+
+  ui->OnKeyDown(0, 0, Key(kVK_TAB));
+  ASSERT_EQ(ui->KeyFocus(), knob);
+  EXPECT_TRUE(ui->OnKeyDown(0, 0, Key(kVK_UP)));
+  EXPECT_NEAR(knob->Value(), 0.51, 1e-9);
+  ui->OnKeyDown(0, 0, Key(kVK_LEFT, /*shift: fine*/ true));
+  EXPECT_NEAR(knob->Value(), 0.509, 1e-9);
+  EXPECT_NEAR(plugin.Value(kGain), 50.9, 1e-6);
+  EXPECT_TRUE(ui->OnKeyUp(0, 0, Key(kVK_UP))); // its release is the focus's too
+
+  ui->OnKeyDown(0, 0, Key(kVK_TAB));
+  ASSERT_EQ(ui->KeyFocus(), toggle);
+  ui->OnKeyDown(0, 0, Key(kVK_RIGHT));
+  EXPECT_EQ(plugin.Value(kToggle), 1.0);
+  ui->OnKeyDown(0, 0, Key(kVK_RIGHT)); // no wrapping round
+  EXPECT_EQ(plugin.Value(kToggle), 1.0);
+  ui->OnKeyDown(0, 0, Key(kVK_DOWN));
+  EXPECT_EQ(plugin.Value(kToggle), 0.0);
+
+  ui->OnKeyDown(0, 0, Key(kVK_TAB));
+  ui->OnKeyDown(0, 0, Key(kVK_RETURN));
+  now = 200; // the button's action runs when its click animation ends
+  Redraw();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(ui->MouseCapture(), nullptr);
+
+  // A control hidden while it has the focus gives it up.
+  ui->OnKeyDown(0, 0, Key(kVK_TAB));
+  ASSERT_EQ(ui->KeyFocus(), knob);
+  knob->SetHidden(true);
+  EXPECT_EQ(ui->KeyFocus(), nullptr);
+  ui->OnKeyDown(0, 0, Key(kVK_TAB));
+  EXPECT_EQ(ui->KeyFocus(), toggle);
+}
+
+// The ring is drawn outside the focused control, goes with Escape and with
+// the mouse, and the areas it leaves are drawn again.
+TEST_F(KeyboardTest, TheFocusRingShowsWhileTheKeyboardIsInUse) {
+  ui->SetBackgroundColor(Color(255, 40, 40, 40));
+  auto* knob = Add(std::make_unique<IVKnobControl>(Rect(50, 50, 110, 110), kGain));
+  auto* toggle = Add(std::make_unique<IVSlideSwitchControl>(Rect(200, 50, 300, 90), kToggle));
+  OffscreenSurface plain(400, 300), s(400, 300);
+  ui->DrawTo(plain);
+  ui->DrawTo(s);
+
+  ui->OnKeyDown(0, 0, Key(kVK_TAB));
+  Rect dirty;
+  ASSERT_TRUE(ui->IsDirty(dirty));
+  EXPECT_TRUE(dirty.Contains(ui->FocusRingBounds()));
+  ui->Draw(s.Context(), dirty);
+  const Ink ring = Changed(plain, s);
+  EXPECT_GT(ring.count, 200);
+  EXPECT_LT(ring.l, 50); // around the knob, outside it
+  EXPECT_GT(ring.r, 110);
+  EXPECT_LT(ring.t, 50);
+  EXPECT_EQ(Changed(plain, s, knob->Bounds()).count, 0);
+  s.WritePNG(OutputPath("keyboard_focus.png"));
+
+  ui->OnKeyDown(0, 0, Key(kVK_TAB));
+  ASSERT_TRUE(ui->IsDirty(dirty));
+  ui->Draw(s.Context(), dirty);
+  EXPECT_EQ(Changed(plain, s, Rect(30, 30, 130, 130)).count, 0); // gone from the knob
+  EXPECT_GT(Changed(plain, s, Rect(180, 30, 320, 110)).count, 200);
+
+  EXPECT_TRUE(ui->OnKeyDown(0, 0, Key(kVK_ESCAPE)));
+  EXPECT_FALSE(ui->FocusRingShown());
+  ASSERT_TRUE(ui->IsDirty(dirty));
+  ui->Draw(s.Context(), dirty);
+  EXPECT_EQ(Changed(plain, s).count, 0);
+  EXPECT_EQ(ui->KeyFocus(), toggle); // still where Tab goes on from
+
+  // A press moves the focus to what it pressed, without a ring; the arrows
+  // then go to the control under the pointer, as before.
+  ui->OnKeyDown(0, 0, Key(kVK_TAB));
+  Click(80, 80);
+  EXPECT_EQ(ui->KeyFocus(), knob);
+  EXPECT_FALSE(ui->FocusRingShown());
+  EXPECT_FALSE(ui->OnKeyDown(250, 70, Key(kVK_UP)));
+  ui->OnKeyDown(0, 0, Key(kVK_TAB));
+  EXPECT_EQ(ui->KeyFocus(), toggle);
+  EXPECT_TRUE(ui->FocusRingShown());
+}
+
+} // namespace
+
+namespace {
+
+std::shared_ptr<LazyPng> CompressedPicture(const Color& color) {
+  std::vector<uint8_t> png;
+  EXPECT_TRUE(EncodePng(Bands(20, 20, {color}).get(), png));
+  return LazyPng::Make(png);
+}
+
+// Before the first frame, a thread decodes the pictures of what is shown;
+// what is hidden stays compressed until it is shown.
+TEST_F(GraphicsContextTest, PicturesOfShownControlsAreDecodedAheadOfTheFirstFrame) {
+  const auto shown = CompressedPicture(COLOR_RED);
+  const auto hidden = CompressedPicture(COLOR_BLUE);
+  Add(std::make_unique<IBitmapControl>(0.f, 0.f, Bitmap(shown, 1, false, 1)));
+  Add(std::make_unique<IBitmapControl>(50.f, 0.f, Bitmap(hidden, 1, false, 1)))->SetHidden(true);
+  ui->DecodeShownPicturesAhead();
+  ui->DecodeShownPicturesAhead(); // waits for the first
+  EXPECT_TRUE(shown->Decoded());
+  EXPECT_FALSE(hidden->Decoded());
+  OffscreenSurface s(400, 300);
+  ui->DrawTo(s);
+  EXPECT_EQ(s.PixelAt(10, 10), COLOR_RED);
+  EXPECT_FALSE(hidden->Decoded());
+}
+
+} // namespace

@@ -234,6 +234,70 @@ TEST_F(ResponseGraphTest, CabinetCurveAndPointerReadout) {
   EXPECT_LT(FindInk(Render(), exact, leftBox).count, 100); // only the curve crossing it
 }
 
+// A noisy impulse response gives a jagged curve of hundreds of points,
+// which the graph fills as pixel columns instead of stroking. It must cover
+// what the stroke covers: the same picture as a 3-unit stroke with round
+// joins through the columns, drawn here over the bare grid.
+TEST_F(ResponseGraphTest, AJaggedCurveCoversWhatItsStrokeWould) {
+  std::vector<double> noise(4096);
+  uint32_t seed = 7;
+  for (size_t j = 0; j < noise.size(); ++j) {
+    seed = seed * 1664525u + 1013904223u;
+    noise[j] = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * std::exp(-double(j) / 300.0);
+  }
+  IFreqResponseGraph* graph = AddFreqGraph();
+  for (const float scale : {1.f, 2.f, 0.5f}) {
+    graph->SetSamples(noise);
+    const std::vector<float> columns(graph->Columns().begin(), graph->Columns().end());
+    OffscreenSurface filled(712.f, 490.f, scale);
+    ui->RedrawAll();
+    ui->DrawTo(filled);
+
+    graph->SetSamples(std::vector<double>(4096, 0.0)); // the grid alone
+    OffscreenSurface stroked(712.f, 490.f, scale);
+    ui->RedrawAll();
+    ui->DrawTo(stroked);
+    DrawContext& g = stroked.Context();
+    g.PathClipRegion(kGraphArea);
+    g.PathClear();
+    const float h = kGraphArea.H();
+    const auto inside = [&](size_t c) { return columns[c] > 0.f && columns[c] < h; };
+    int segments = 0;
+    for (size_t c = 0; c + 1 < columns.size(); ++c) {
+      if (!inside(c)) continue;
+      if (c == 0 || !inside(c - 1)) g.PathMoveTo(kGraphArea.L + c, kGraphArea.T + columns[c]);
+      g.PathLineTo(kGraphArea.L + c + 1, kGraphArea.T + columns[c + 1]);
+      ++segments;
+    }
+    ASSERT_GT(segments, 600);
+    StrokeOptions round;
+    round.cap = ELineCap::Round;
+    round.join = ELineJoin::Round;
+    g.PathStroke(kCurve, 3.f, round);
+
+    int both = 0, onlyFilled = 0, onlyStroked = 0;
+    const auto px = [&](float v) { return static_cast<int>(v * scale); };
+    for (int y = px(kGraphArea.T); y < px(kGraphArea.B); ++y)
+      for (int x = px(kGraphArea.L); x < px(kGraphArea.R); ++x) {
+        const bool a = CurveInk(filled.PixelAt(x, y)), b = CurveInk(stroked.PixelAt(x, y));
+        both += a && b;
+        onlyFilled += a && !b;
+        onlyStroked += !a && b;
+      }
+    EXPECT_GT(both, 400 * scale * scale) << scale;
+    // Nothing the stroke inks is missing...
+    EXPECT_LT(onlyStroked, both / 12) << scale;
+    // ... and at a pixel or more per column little is added: a column is
+    // filled across its width where the stroke's slanted edges are
+    // antialiased. Below that, each pixel column shows the whole range the
+    // curve crosses in it.
+    if (scale >= 1.f) {
+      EXPECT_LT(onlyFilled, both / 5) << scale;
+    }
+    if (scale == 1.f) filled.WritePNG(GraphPath("freq_response_jagged.png"));
+  }
+}
+
 // ---- dynamics ------------------------------------------------------------------
 
 const Rect kDynArea(20, 20, 685, 450); // the editor's 665 x 430

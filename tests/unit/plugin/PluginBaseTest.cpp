@@ -219,6 +219,77 @@ TEST_F(PluginBase, TimerStoppedFromItsOwnCallback) {
   EXPECT_EQ(Timer::LiveTimerCount(), before);
 }
 
+// The idle tick: it stops after a tick that left nothing, the first thing
+// queued for it wakes its owner once, and it ticks again when resumed.
+TEST_F(PluginBase, TheTickSleepsWhileIdleAndWakesOnWhatIsQueued) {
+  TestPlug plug(&out);
+  int wakes = 0;
+  plug.EnableBaseTickSleep([&] { ++wakes; });
+  clock.Advance(20);
+  EXPECT_EQ(plug.idles, 1);
+  EXPECT_FALSE(plug.BaseTickRunning());
+  clock.Advance(200);
+  EXPECT_EQ(plug.idles, 1); // asleep: no tick
+
+  plug.QueueUIParameterUpdate(1, 0.5, true);
+  plug.QueueUIParameterUpdate(2, 0.5, true);
+  EXPECT_EQ(wakes, 1); // one signal for the sleep, however much is queued
+  plug.ResumeBaseTick();
+  EXPECT_TRUE(plug.BaseTickRunning());
+  plug.QueueUIParameterUpdate(3, 0.5, true);
+  EXPECT_EQ(wakes, 1); // awake: nobody to signal
+  clock.Advance(20);
+  EXPECT_EQ(plug.PendingUIParameterUpdates(), 0u);
+  EXPECT_EQ(plug.idles, 2);
+  EXPECT_FALSE(plug.BaseTickRunning());
+
+  // Resumed with nothing to do it stays asleep, unless told of work.
+  plug.ResumeBaseTick();
+  EXPECT_FALSE(plug.BaseTickRunning());
+  plug.ResumeBaseTick(/*busy=*/true);
+  EXPECT_TRUE(plug.BaseTickRunning());
+  clock.Advance(20);
+  EXPECT_FALSE(plug.BaseTickRunning());
+  plug.QueueUIParameterUpdate(1, 0.25, true);
+  EXPECT_EQ(wakes, 2);
+}
+
+// Work the editor keeps besides the queues (a blinking display) keeps it
+// ticking; without a waker the tick never sleeps.
+TEST_F(PluginBase, IdleWorkKeepsTheTickAwake) {
+  class Busy : public TestPlug {
+  public:
+    using TestPlug::TestPlug;
+    bool HasIdleWork() override { return idles < 3; }
+  };
+  Busy plug(&out);
+  plug.EnableBaseTickSleep([] {});
+  clock.Advance(100);
+  EXPECT_EQ(plug.idles, 3);
+  EXPECT_FALSE(plug.BaseTickRunning());
+
+  TestPlug plain(&out);
+  clock.Advance(100);
+  EXPECT_EQ(plain.idles, 5);
+  EXPECT_TRUE(plain.BaseTickRunning());
+}
+
+TEST_F(PluginBase, ATimerChangesItsPeriodFromItsOwnCallback) {
+  std::vector<uint64_t> at;
+  auto t = Timer::Create(
+      [&](Timer& self) {
+        at.push_back(clock.NowMs());
+        self.SetPeriod(50);
+      },
+      10);
+  clock.Advance(120);
+  EXPECT_EQ(at, (std::vector<uint64_t>{10, 60, 110}));
+  t->Stop();
+  t->Start();
+  clock.Advance(50);
+  EXPECT_EQ(at.back(), 170u);
+}
+
 } // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "RenderTestSupport.h"
 #include "render/GraphicsResources.h"
+#include "render/LazyPng.h"
 #include "render/OffscreenSurface.h"
 #include "render/PngCodec.h"
 
@@ -40,6 +41,79 @@ TEST(PngCodecTest, DecodesFromMemoryAndRejectsBrokenData) {
   std::vector<uint8_t> huge = png;
   huge[16] = 0x00, huge[17] = 0x01, huge[18] = 0x86, huge[19] = 0xA0;
   EXPECT_EQ(DecodePng(huge), nullptr);
+}
+
+// Pictures are checked whole when loaded and decoded only when drawn.
+TEST(PngCodecTest, LazyPicturesDecodeWhenFirstDrawnAndRefuseDamagedChunks) {
+  const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(Crc32(check), 0xCBF43926u);
+
+  const std::vector<uint8_t> png = PngOf(BandedImage(6, 4, {COLOR_RED, COLOR_BLUE}, false));
+  const auto lazy = LazyPng::Make(png);
+  ASSERT_NE(lazy, nullptr);
+  EXPECT_EQ(lazy->Width(), 6);
+  EXPECT_EQ(lazy->Height(), 8);
+  const Bitmap bitmap(lazy, 2, false, 1);
+  EXPECT_TRUE(bitmap.IsValid());
+  EXPECT_FLOAT_EQ(bitmap.FrameHeight(), 4);
+  EXPECT_FALSE(lazy->Decoded()); // sizes and frames from the header alone
+  OffscreenSurface s(6, 4);
+  s.Context().DrawBitmap(bitmap, Rect(0, 0, 6, 4), 1);
+  EXPECT_TRUE(lazy->Decoded());
+  EXPECT_EQ(s.PixelAt(3, 2), COLOR_BLUE);
+
+  // One flipped byte inside the image data, a cut or a missing end: refused.
+  std::vector<uint8_t> flipped = png;
+  flipped[png.size() - 20] ^= 0x40;
+  EXPECT_EQ(LazyPng::Make(flipped), nullptr);
+  EXPECT_EQ(LazyPng::Make(std::span(png).first(png.size() - 12)), nullptr); // no IEND
+  EXPECT_EQ(LazyPng::Make(std::span(png).first(40)), nullptr);
+  EXPECT_EQ(LazyPng::Make({}), nullptr);
+
+  // Whole chunks whose data still does not decode draw nothing, and never
+  // put the context into an error state.
+  std::vector<uint8_t> bad(png.begin(), png.begin() + 33); // signature and IHDR
+  const uint8_t idat[] = {0, 0, 0, 4, 'I', 'D', 'A', 'T', 1, 2, 3, 4};
+  bad.insert(bad.end(), idat, idat + sizeof idat);
+  const uint32_t crc = Crc32(std::span<const uint8_t>(idat + 4, 8));
+  for (int shift = 24; shift >= 0; shift -= 8) bad.push_back(static_cast<uint8_t>(crc >> shift));
+  const uint8_t iend[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  bad.insert(bad.end(), iend, iend + sizeof iend);
+  const auto undecodable = LazyPng::Make(bad);
+  ASSERT_NE(undecodable, nullptr);
+  OffscreenSurface t(6, 4);
+  t.Context().DrawBitmap(Bitmap(undecodable, 1, false, 1), Rect(0, 0, 6, 4));
+  EXPECT_EQ(undecodable->Pixels(), nullptr);
+  t.Context().FillRect(COLOR_GREEN, Rect(0, 0, 6, 4));
+  EXPECT_EQ(t.PixelAt(1, 1), COLOR_GREEN);
+}
+
+// A resource picture drawn at half size paints its copy made to that size,
+// and looks exactly as the original filtered at every draw does.
+TEST(BitmapDrawTest, APrescaledCopyDrawsTheSamePixels) {
+  auto surface = AdoptSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 48));
+  cairo_t* cr = cairo_create(surface.get());
+  for (int y = 0; y < 48; y += 3)
+    for (int x = 0; x < 64; x += 5) {
+      cairo_set_source_rgb(cr, x / 64.0, y / 48.0, ((x + y) % 7) / 7.0);
+      cairo_rectangle(cr, x, y, 5, 3);
+      cairo_fill(cr);
+    }
+  cairo_destroy(cr);
+  const auto lazy = LazyPng::Make(PngOf(surface));
+  ASSERT_NE(lazy, nullptr);
+  const Bitmap prescaled(lazy, 1, false, 1);
+  const Bitmap plain(surface, 1, false, 1);
+  EXPECT_EQ(prescaled.ScaledFor(0.3), nullptr); // 19.2 pixels wide: not whole
+  EXPECT_EQ(plain.ScaledFor(0.5), nullptr);     // not a resource picture
+  for (const Rect& at : {Rect(0, 0, 64, 48), Rect(10, 6, 74, 54)}) {
+    OffscreenSurface a(80, 60, 0.5f), b(80, 60, 0.5f);
+    a.Context().DrawBitmap(prescaled, at);
+    b.Context().DrawBitmap(plain, at);
+    ASSERT_NE(prescaled.ScaledFor(0.5), nullptr);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) ASSERT_EQ(a.PixelAt(x, y), b.PixelAt(x, y)) << x << "," << y;
+  }
 }
 
 TEST(BitmapDrawTest, FrameIndexPicksTheSliceOfAVerticalOrHorizontalStrip) {
