@@ -8,6 +8,7 @@
 
 #include "app/host/AppHost.h"
 #include "app/window/GtkModalServices.h"
+#include "app/window/LibraryWindow.h"
 #include "app/window/MonitorWindow.h"
 #include "app/window/SurfaceView.h"
 #include "app/window/UserIRsWindow.h"
@@ -59,6 +60,7 @@ public:
   AppHost& Host() { return mHost; }
   MonitorWindow& Monitor() { return mMonitor; }
   UserIRsWindow& UserIRs() { return mUserIRs; }
+  LibraryWindow& Library() { return mLibrary; }
 
   std::function<void()> mOnClosed;
 
@@ -74,6 +76,7 @@ private:
   SurfaceView mView;
   MonitorWindow mMonitor;
   UserIRsWindow mUserIRs;
+  LibraryWindow mLibrary;
   std::unique_ptr<igraphics::IGraphics> mGraphics;
   std::unique_ptr<IControlSurface> mSurface;
   GtkWidget* mWindow = nullptr;

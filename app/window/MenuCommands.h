@@ -35,6 +35,8 @@ enum MenuCommand {
   kCmdInsertPresetFile = 40125,
   // Tools > User IRs...
   kCmdUserIRs = 40130,
+  // Tools > Library...
+  kCmdLibrary = 40135,
 };
 
 struct MenuItemSpec;
