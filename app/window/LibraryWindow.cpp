@@ -281,7 +281,7 @@ void LibraryWindow::FillHistory() {
   mHistorySlot = SelectedSlot();
   mVersions.clear();
   gtk_list_store_clear(mVersionStore);
-  gtk_text_buffer_set_text(mDifferences, "", -1);
+  ShowDifferences();
   if (mHistorySlot < 0) return;
   std::vector<lib::SlotVersion> versions;
   {
@@ -321,7 +321,11 @@ void LibraryWindow::ShowDifferences() {
   const int number = SelectedInt(mVersionView, kVersionNumber);
   const auto it = std::find_if(mVersions.begin(), mVersions.end(),
                                [number](const VersionRow& v) { return v.number == number; });
-  gtk_text_buffer_set_text(mDifferences, it == mVersions.end() ? "" : it->differences.c_str(), -1);
+  gtk_text_buffer_set_text(mDifferences,
+                           it == mVersions.end()
+                               ? "Select a version to see what restoring it would change."
+                               : it->differences.c_str(),
+                           -1);
 }
 
 void LibraryWindow::RestoreSelectedVersion() {

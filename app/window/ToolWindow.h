@@ -71,12 +71,14 @@ struct ListColumn {
 };
 
 // The columns appended to `view`; `sortable` makes each sort by its own
-// content when its header is clicked.
+// content when its header is clicked (an unsorted list cuts its expanding
+// columns short instead).
 inline void AppendListColumns(GtkWidget* view, std::span<const ListColumn> columns, bool sortable) {
   for (const ListColumn& spec : columns) {
     GtkCellRenderer* cell = gtk_cell_renderer_text_new();
     g_object_set(cell, "xalign", spec.xalign, nullptr);
-    if (!sortable) g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+    // Only the columns that share the width left over are cut short.
+    if (!sortable && spec.expand) g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
     GtkTreeViewColumn* c =
         gtk_tree_view_column_new_with_attributes(spec.title, cell, "text", spec.column, nullptr);
     if (sortable) gtk_tree_view_column_set_sort_column_id(c, spec.column);

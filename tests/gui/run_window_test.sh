@@ -644,6 +644,9 @@ wait_for 10 "Tools > Library" library_open
 xdotool search --name '^Library$' >/dev/null || fail "no X window titled Library"
 focus_library() { xdotool windowfocus --sync "$(xdotool search --name '^Library$' | head -n1)" 2>/dev/null || true; }
 [ "$(field library selected-slot)" -ge 0 ] || fail "the Library window selected no slot"
+# The selected slot's versions: at least the one the connection read.
+state | grep -q "^library-history slot $(field library selected-slot) versions [1-9]" ||
+  fail "no versions of the selected slot in the history pane"
 save_slot() { # save_slot NAME TAGS NOTE: the selected slot into the collection, through its dialog
   focus_library
   xdotool key alt+s
