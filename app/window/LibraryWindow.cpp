@@ -669,9 +669,19 @@ std::string LibraryWindow::Dump() const {
   }
   out += "library-history slot " + std::to_string(mHistorySlot) + " versions " +
          std::to_string(mVersions.size()) + "\n";
-  for (const VersionRow& v : mVersions)
-    out += "library-version " + std::to_string(v.number) + " date " + Quoted(v.date) + " current " +
-           std::to_string(v.current ? 1 : 0) + " differences " + Quoted(v.differences) + "\n";
+  // Newest first, as listed.
+  GtkTreeModel* versions = GTK_TREE_MODEL(mVersionStore);
+  for (bool ok = gtk_tree_model_get_iter_first(versions, &iter); ok;
+       ok = gtk_tree_model_iter_next(versions, &iter)) {
+    int number = 0;
+    gtk_tree_model_get(versions, &iter, kVersionNumber, &number, -1);
+    const auto v = std::find_if(mVersions.begin(), mVersions.end(),
+                                [number](const VersionRow& r) { return r.number == number; });
+    if (v == mVersions.end()) continue;
+    out += "library-version " + std::to_string(v->number) + " date " + Quoted(v->date) +
+           " current " + std::to_string(v->current ? 1 : 0) + " differences " +
+           Quoted(v->differences) + point(mVersionView, versions, &iter) + "\n";
+  }
   return out;
 }
 

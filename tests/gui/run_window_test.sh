@@ -713,12 +713,29 @@ echo "library: $(state | sed -n 's/^library open 1 .* status //p')"
 if [ -n "$shots" ]; then
   "$screenshot" "$shots/library.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 fi
+# An older version of the selected slot back onto it: chosen in the history
+# pane, Restore This Version asks, then writes it after a snapshot.
+history_slot=$(field library-history slot)
+version=$(state | awk '$1 == "library-version" && / current 0 / && $NF != "-" { print; exit }')
+[ -n "$version" ] || fail "no older version of preset $history_slot on screen"
+version_number=$(awk '{ print $2 }' <<<"$version")
+read -r vx vy <<<"$(awk '{ print $(NF - 1), $NF }' <<<"$version")"
+focus_library
+xdotool mousemove "$vx" "$vy" click 1
+sleep 0.5
+xdotool key alt+r
+restore_asked() { state | grep -q '^dialog "" text "The preset of version '"$version_number"; }
+wait_for 10 "the question before restoring version $version_number" restore_asked
+return_while restore_asked
+restored() { state | grep -q "^library open 1 .* status \"Write of version $version_number of preset [0-9]*: succeeded"; }
+wait_for 20 "the restore of version $version_number" restored
+wait_for 10 "a quiet link after the restore" quiet_pedal
 focus_library
 xdotool key ctrl+w
 library_closed() { [ "$(field library open)" = 0 ]; }
 wait_for 5 "the Library window to close" library_closed
 focus_main
-echo "library: two slots saved, searched by tag and note, \"Window Lead\" dragged onto $slot_number and loaded"
+echo "library: two slots saved, searched by tag and note, \"Window Lead\" dragged onto $slot_number and loaded, version $version_number of preset $history_slot restored"
 
 # ---- a second start presents the first and ends with 0 ---------------------------------
 step second-start
