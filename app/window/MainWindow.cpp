@@ -54,7 +54,8 @@ Area PrimaryMonitorArea(GtkWidget* window) {
 } // namespace
 
 MainWindow::MainWindow(AppHost& host, GtkModalServices& modal, SurfaceFactory factory)
-    : mHost(host), mModal(modal), mFactory(std::move(factory)), mMonitor(host), mUserIRs(host) {
+    : mHost(host), mModal(modal), mFactory(std::move(factory)), mMonitor(host), mUserIRs(host),
+      mLibrary(host) {
   mCommandHandler = [this](int command) { OnCommand(command); };
   mView.mOnResize = [this](Size surface) { FitToSurface(surface, false); };
 }
@@ -186,6 +187,7 @@ void MainWindow::Close() {
   mClosing = true;
   mMonitor.Close();
   mUserIRs.Close();
+  mLibrary.Close();
   ZorelControl& editor = mHost.Editor();
   mModal.SetSurface(nullptr); // open prompts are cancelled
   {

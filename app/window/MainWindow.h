@@ -8,6 +8,7 @@
 
 #include "app/host/AppHost.h"
 #include "app/window/GtkModalServices.h"
+#include "app/window/LibraryWindow.h"
 #include "app/window/MonitorWindow.h"
 #include "app/window/SurfaceView.h"
 #include "app/window/UserIRsWindow.h"
@@ -67,6 +68,7 @@ public:
   AppHost& Host() { return mHost; }
   MonitorWindow& Monitor() { return mMonitor; }
   UserIRsWindow& UserIRs() { return mUserIRs; }
+  LibraryWindow& Library() { return mLibrary; }
 
   std::function<void()> mOnClosed;
 
@@ -84,6 +86,7 @@ private:
   SurfaceView mView;
   MonitorWindow mMonitor;
   UserIRsWindow mUserIRs;
+  LibraryWindow mLibrary;
   std::unique_ptr<igraphics::IGraphics> mGraphics;
   std::unique_ptr<IControlSurface> mSurface;
   GtkWidget* mWindow = nullptr;

@@ -50,6 +50,10 @@ void OpenUserIRs(MainWindow& window, const MenuItemSpec&) {
   window.UserIRs().Open(window.Window());
 }
 
+void OpenLibrary(MainWindow& window, const MenuItemSpec&) {
+  window.Library().Open(window.Window());
+}
+
 // Copy Preset To... / Swap With... / Move To...: the selected row's preset,
 // the target from a small dialog; the dialog is the question, and the
 // operation is one undo step with a snapshot before it.
@@ -167,6 +171,7 @@ constexpr MenuItemSpec kRows[] = {
     // No shortcut: Ctrl+comma and the Edit menu's keys stay the only ones taken.
     Item(kCmdMidiMonitor, kTools, "MIDI &Monitor...", &OpenMonitor),
     Item(kCmdUserIRs, kTools, "&User IRs...", &OpenUserIRs),
+    Item(kCmdLibrary, kTools, "&Library...", &OpenLibrary),
 
     // Help stands last, where every desktop puts it.
     Item(kCmdAbout, kHelp, "&About", &OnWindow<&MainWindow::ShowAbout>),

@@ -35,6 +35,8 @@ enum MenuCommand {
   kCmdInsertPresetFile = 40125,
   // Tools > User IRs...
   kCmdUserIRs = 40130,
+  // Tools > Library...
+  kCmdLibrary = 40135,
   // File > Work Offline: the window switches between the pedal and the
   // library's offline copy of it.
   kCmdWorkOffline = 40140,

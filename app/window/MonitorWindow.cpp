@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "app/window/ModalWait.h"
-#include "app/window/WindowKeys.h"
+#include "app/window/ToolWindow.h"
 
 namespace zorel::window {
 
@@ -35,13 +35,7 @@ void MonitorWindow::Open(GtkWindow* parent) {
     gtk_window_present(GTK_WINDOW(mWindow));
     return;
   }
-  mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(mWindow), kMonitorTitle);
-  gtk_window_set_default_size(GTK_WINDOW(mWindow), 640, 420);
-  if (parent != nullptr) gtk_window_set_transient_for(GTK_WINDOW(mWindow), parent);
-  g_signal_connect(mWindow, "delete-event", G_CALLBACK(OnDelete), this);
-  CloseOnCtrlW(
-      mWindow, +[](gpointer self) { static_cast<MonitorWindow*>(self)->Close(); }, this);
+  mWindow = NewToolWindow(this, kMonitorTitle, 640, 420, parent);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
   gtk_container_set_border_width(GTK_CONTAINER(box), 6);
@@ -105,11 +99,6 @@ void MonitorWindow::Close() {
   mLines.clear();
   mHeld.clear();
   mPaused = false;
-}
-
-gboolean MonitorWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<MonitorWindow*>(self)->Close();
-  return TRUE;
 }
 
 gboolean MonitorWindow::OnTimer(gpointer self) {

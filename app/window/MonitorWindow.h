@@ -52,7 +52,6 @@ public:
 
 private:
   static gboolean OnTimer(gpointer self);
-  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   void AddRow(const std::string& line);
   void UpdateStatus();
   void AskAndSave();

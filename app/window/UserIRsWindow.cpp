@@ -1,11 +1,13 @@
 #include "app/window/UserIRsWindow.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
+#include <span>
 
 #include "app/window/FileFilters.h"
 #include "app/window/ModalWait.h"
-#include "app/window/WindowKeys.h"
+#include "app/window/ToolWindow.h"
 #include "library/LibraryPaths.h"
 #include "protocol/codec/ParamIds.h"
 
@@ -16,13 +18,7 @@ namespace {
 enum Column { kColNumber, kColName, kColUsed, kColPlayedBy, kColumns };
 
 // The list's columns, left to right; each sorts by its own content.
-struct ColumnSpec {
-  const char* title;
-  int column;
-  float xalign;
-  bool expand;
-};
-constexpr ColumnSpec kColumnSpecs[] = {
+constexpr ListColumn kColumnSpecs[] = {
     {"No", kColNumber, 1.0f, false},
     {"Name", kColName, 0.0f, true},
     {"Used", kColUsed, 0.5f, false},
@@ -30,12 +26,7 @@ constexpr ColumnSpec kColumnSpecs[] = {
 };
 
 // The buttons under the list, left to right.
-struct ButtonSpec {
-  const char* label;
-  void (UserIRsWindow::*action)();
-  const char* tooltip;
-};
-constexpr ButtonSpec kButtonSpecs[] = {
+constexpr ToolButton<UserIRsWindow> kButtonSpecs[] = {
     {"_Import...", &UserIRsWindow::ChooseAndImport,
      "WAV files into the selected slot and the ones after it (or the free ones)"},
     {"_Export...", &UserIRsWindow::ChooseAndExport,
@@ -78,13 +69,7 @@ void UserIRsWindow::Open(GtkWindow* parent) {
     gtk_window_present(GTK_WINDOW(mWindow));
     return;
   }
-  mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(mWindow), kUserIRsTitle);
-  gtk_window_set_default_size(GTK_WINDOW(mWindow), 640, 560);
-  if (parent != nullptr) gtk_window_set_transient_for(GTK_WINDOW(mWindow), parent);
-  g_signal_connect(mWindow, "delete-event", G_CALLBACK(OnDelete), this);
-  CloseOnCtrlW(
-      mWindow, +[](gpointer self) { static_cast<UserIRsWindow*>(self)->Close(); }, this);
+  mWindow = NewToolWindow(this, kUserIRsTitle, 640, 560, parent);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(box), 8);
@@ -139,44 +124,17 @@ GtkWidget* UserIRsWindow::BuildList() {
                                          nullptr);
   mSorted = gtk_tree_model_sort_new_with_model(mFiltered);
   mView = gtk_tree_view_new_with_model(mSorted);
-  for (const ColumnSpec& spec : kColumnSpecs) {
-    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
-    g_object_set(cell, "xalign", spec.xalign, nullptr);
-    GtkTreeViewColumn* c =
-        gtk_tree_view_column_new_with_attributes(spec.title, cell, "text", spec.column, nullptr);
-    gtk_tree_view_column_set_sort_column_id(c, spec.column);
-    gtk_tree_view_column_set_resizable(c, TRUE);
-    gtk_tree_view_column_set_expand(c, spec.expand);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(mView), c);
-  }
+  AppendListColumns(mView, kColumnSpecs, true);
   gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(mSorted), kColNumber, GTK_SORT_ASCENDING);
   EnableDrop();
-  GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_AUTOMATIC,
-                                 GTK_POLICY_AUTOMATIC);
-  gtk_container_add(GTK_CONTAINER(scroll), mView);
-  return scroll;
+  return ScrolledList(mView);
 }
 
 GtkWidget* UserIRsWindow::BuildButtons() {
-  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  int index = 0;
-  for (const ButtonSpec& spec : kButtonSpecs) {
-    GtkWidget* button = gtk_button_new_with_mnemonic(spec.label);
-    gtk_widget_set_tooltip_text(button, spec.tooltip);
-    g_object_set_data(G_OBJECT(button), "spec", const_cast<ButtonSpec*>(&spec));
-    g_signal_connect(button, "clicked", G_CALLBACK(+[](GtkButton* b, gpointer self) {
-                       const auto* s =
-                           static_cast<const ButtonSpec*>(g_object_get_data(G_OBJECT(b), "spec"));
-                       (static_cast<UserIRsWindow*>(self)->*(s->action))();
-                     }),
-                     this);
-    gtk_box_pack_start(GTK_BOX(row), button, FALSE, FALSE, 0);
-    if (index++ == kCancelButton) {
-      mCancel = button;
-      gtk_widget_set_sensitive(mCancel, FALSE);
-    }
-  }
+  GtkWidget* buttons[std::size(kButtonSpecs)] = {};
+  GtkWidget* row = ToolButtonRow(kButtonSpecs, this, buttons);
+  mCancel = buttons[kCancelButton];
+  gtk_widget_set_sensitive(mCancel, FALSE);
   mFreeOnly = gtk_check_button_new_with_mnemonic("_Free slots only");
   gtk_widget_set_tooltip_text(mFreeOnly, "Import into the free slots from the selected one on, "
                                          "leaving used slots as they are");
@@ -244,11 +202,6 @@ void UserIRsWindow::Close() {
   mBatchSeen = mNamesAsked = mExportSeen = false;
 }
 
-gboolean UserIRsWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<UserIRsWindow*>(self)->Close();
-  return TRUE;
-}
-
 gboolean UserIRsWindow::OnTimer(gpointer self) {
   static_cast<UserIRsWindow*>(self)->Poll();
   return G_SOURCE_CONTINUE;
@@ -304,15 +257,7 @@ void UserIRsWindow::ShowStatus(const std::string& text) {
 }
 
 int UserIRsWindow::SelectedNumber() const {
-  if (mView == nullptr) return -1;
-  GtkTreeModel* model = nullptr;
-  GtkTreeIter iter;
-  if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(mView)), &model,
-                                       &iter))
-    return -1;
-  int number = 0;
-  gtk_tree_model_get(model, &iter, kColNumber, &number, -1);
-  return number - 1;
+  return SelectedInt(mView, kColNumber, 0) - 1;
 }
 
 int UserIRsWindow::RowsShown() const {

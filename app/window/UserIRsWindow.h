@@ -51,7 +51,6 @@ public:
 
 private:
   static gboolean OnTimer(gpointer self);
-  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnDrop(GtkWidget* view, GdkDragContext*, gint x, gint y, GtkSelectionData* data,
                      guint, guint, gpointer self);
   void Poll();

@@ -145,6 +145,13 @@ main_window() { xdotool search --name '^ZorelControl$' | head -n1; }
 # (No window manager runs here, so focus is set directly.)
 focus_main() { xdotool windowfocus --sync "$(main_window)" >/dev/null 2>&1 || true; }
 pedal_got() { grep -aq "$1" "$work/pedal-log.txt"; }
+return_while() { # return_while CHECK: Return, up to three times a second apart, while CHECK holds
+  for _ in 1 2 3; do
+    "$@" || break
+    xdotool key Return
+    sleep 1
+  done
+}
 quiet_pedal() { # the pedal's log has not grown for a second
   local a b
   a=$(wc -c <"$work/pedal-log.txt")
@@ -521,11 +528,7 @@ xdotool key ctrl+l
 sleep 0.5
 xdotool type --delay 20 "$work/Room.wav"
 sleep 0.5
-for _ in 1 2 3; do
-  import_open || break
-  xdotool key Return
-  sleep 1
-done
+return_while import_open
 imported() { state | grep -q '^user-irs open 1 rows 256 status "1 of 1 file imported into user IRs [0-9]*\."'; }
 wait_for 30 "the import of Room.wav" imported
 wait_for 10 "a quiet link after the import" quiet_pedal
@@ -686,6 +689,110 @@ pedal_pid=$!
 wait_for 60 "the connection after the pedal came back" reconnected
 wait_for 60 "a quiet link after the pedal came back" quiet_pedal
 echo "pedal gone: shown within 10 s, connected again by itself when it came back"
+
+# ---- Tools > Library...: slots beside the collection; an entry dragged onto a slot loads there --
+step library-window
+focus_main
+xdotool key alt+t
+sleep 0.5
+xdotool key l
+library_open() { state | grep -q '^library open 1 slots 128 '; }
+wait_for 10 "Tools > Library" library_open
+xdotool search --name '^Library$' >/dev/null || fail "no X window titled Library"
+focus_library() { xdotool windowfocus --sync "$(xdotool search --name '^Library$' | head -n1)" 2>/dev/null || true; }
+[ "$(field library selected-slot)" -ge 0 ] || fail "the Library window selected no slot"
+# The selected slot's versions: at least the one the connection read.
+state | grep -q "^library-history slot $(field library selected-slot) versions [1-9]" ||
+  fail "no versions of the selected slot in the history pane"
+save_slot() { # save_slot NAME TAGS NOTE: the selected slot into the collection, through its dialog
+  focus_library
+  xdotool key alt+s
+  save_open() { state | grep -q '^dialog "Save Preset [0-9]* to Collection"'; }
+  wait_for 10 "the dialog of Save Slot to Collection" save_open
+  xdotool windowfocus --sync "$(xdotool search --name '^Save Preset [0-9]* to Collection$' | head -n1)" 2>/dev/null || true
+  xdotool key alt+n ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key alt+t
+  xdotool type --delay 20 "$2"
+  xdotool key alt+o
+  xdotool type --delay 20 "$3"
+  xdotool key Return
+  saved_row="name \"$1\" tags \"$2\""
+  entry_saved() { state | grep -qF "$saved_row"; }
+  wait_for 10 "the entry \"$1\" in the collection" entry_saved
+}
+save_slot "Window Lead" "lead, gui" "saved by the window test"
+save_slot "Window Clean" "clean" "the other one"
+[ "$(field library entries)" = 2 ] || fail "the collection lists $(field library entries) entries, expected 2"
+# The search narrows the entries as it is typed: by tag, then by a word of the note.
+focus_library
+xdotool key ctrl+f
+xdotool type --delay 20 "gui"
+one_shown() { state | grep -q '^library open 1 slots 128 entries 2 shown 1 '; }
+wait_for 5 "the entries narrowed to the tag gui" one_shown
+state | grep -q '^library-entry [0-9]* name "Window Lead"' || fail "the search kept the wrong entry"
+xdotool key ctrl+a
+xdotool type --delay 20 "other"
+other_shown() { state | grep -q '^library-entry [0-9]* name "Window Clean"' && one_shown; }
+wait_for 5 "the entries narrowed to a word of the note" other_shown
+xdotool key ctrl+a BackSpace
+two_shown() { state | grep -q '^library open 1 slots 128 entries 2 shown 2 '; }
+wait_for 5 "both entries again" two_shown
+# "Window Lead" dragged onto the fourth slot row on screen.
+read -r ex ey <<<"$(state | awk '$1 == "library-entry" && /name "Window Lead"/ { for (i = 1; i < NF; i++) if ($i == "at") { print $(i + 1), $(i + 2); exit } }')"
+target=$(state | awk '$1 == "library-slot" && $NF != "-" { if (++n == 4) { print; exit } }')
+[ -n "$ex" ] && [ "$ex" != "-" ] && [ -n "$target" ] || fail "no entry or slot row on screen"
+slot_number=$(awk '{ for (i = 1; i < NF; i++) if ($i == "number") { print $(i + 1); exit } }' <<<"$target")
+read -r sx sy <<<"$(awk '{ print $(NF - 1), $NF }' <<<"$target")"
+writes_before=$(grep -ac "WritePreset" "$work/pedal-log.txt" || true)
+focus_library
+xdotool mousemove "$ex" "$ey" mousedown 1
+for i in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((ex + (sx - ex) * i / 8)) $((ey + (sy - ey) * i / 8))
+  sleep 0.1
+done
+sleep 0.3
+xdotool mouseup 1
+load_asked() { state | grep -q '^dialog "" text "The preset of collection entry \\"Window Lead\\" will go into '"$slot_number"; }
+wait_for 10 "the question before loading onto preset $slot_number" load_asked
+[ -z "$shots" ] || {
+  lw=$(xdotool search --name '^Library$' | head -n1)
+  eval "$(xdotool getwindowgeometry --shell "$lw")"
+}
+return_while load_asked
+loaded() { state | grep -q '^library-write succeeded '; }
+wait_for 20 "the load of the entry onto preset $slot_number" loaded
+wrote() { [ "$(grep -ac "WritePreset" "$work/pedal-log.txt" || true)" -gt "$writes_before" ]; }
+wait_for 10 "the write of the entry's preset" wrote
+wait_for 10 "the snapshot of preset $slot_number before the load" snapshot_of "insert-$slot_number"
+wait_for 10 "a quiet link after the load" quiet_pedal
+echo "library: $(state | sed -n 's/^library open 1 .* status //p')"
+if [ -n "$shots" ]; then
+  "$screenshot" "$shots/library.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+fi
+# An older version of the selected slot back onto it: chosen in the history
+# pane, Restore This Version asks, then writes it after a snapshot.
+history_slot=$(field library-history slot)
+version=$(state | awk '$1 == "library-version" && / current 0 / && $NF != "-" { print; exit }')
+[ -n "$version" ] || fail "no older version of preset $history_slot on screen"
+version_number=$(awk '{ print $2 }' <<<"$version")
+read -r vx vy <<<"$(awk '{ print $(NF - 1), $NF }' <<<"$version")"
+focus_library
+xdotool mousemove "$vx" "$vy" click 1
+sleep 0.5
+xdotool key alt+r
+restore_asked() { state | grep -q '^dialog "" text "The preset of version '"$version_number"; }
+wait_for 10 "the question before restoring version $version_number" restore_asked
+return_while restore_asked
+restored() { state | grep -q "^library open 1 .* status \"Write of version $version_number of preset [0-9]*: succeeded"; }
+wait_for 20 "the restore of version $version_number" restored
+wait_for 10 "a quiet link after the restore" quiet_pedal
+focus_library
+xdotool key ctrl+w
+library_closed() { [ "$(field library open)" = 0 ]; }
+wait_for 5 "the Library window to close" library_closed
+focus_main
+echo "library: two slots saved, searched by tag and note, \"Window Lead\" dragged onto $slot_number and loaded, version $version_number of preset $history_slot restored"
 
 # ---- a second start presents the first and ends with 0 ---------------------------------
 step second-start
