@@ -121,8 +121,16 @@ bool ZorelControl::HasIdleWork() {
          mView.mDownHeld || mState.mStoreArmed || mRecallArmed;
 }
 
+void ZorelControl::FirstTickNow() {
+  if (mTickedOnce || !sEditorTimer) return;
+  sEditorTimer->Stop();
+  OnTimer();
+  sEditorTimer->Start();
+}
+
 void ZorelControl::OnTimer() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
+  mTickedOnce = true;
   // Damage the link check saw makes every later IR read careful too.
   if (mDoctor && mDoctor->Figures().damaged > 0) mState.mDamageSeen = true;
   // The link check has the pedal to itself while it runs.

@@ -119,6 +119,11 @@ public:
 
   // The 100 ms device tick.
   void OnTimer();
+  // The first tick at once, for a program that opened its ports after the
+  // tick started and need not wait for its phase; the ticks then go on a
+  // whole period from now. Nothing once a tick has run, so ticks are never
+  // closer than a period.
+  void FirstTickNow();
 
   // Message boxes and file prompts. Without a window they still reach these
   // services, so the command-line tool can answer and print them.
@@ -472,6 +477,7 @@ private:
   int mRepeatTicks = 0;
   int mBlinkPhase = 0;
   int mConfirmTicks = 0;
+  bool mTickedOnce = false; // the device tick ran at least once
   bool mUIClosed = false;
   std::unique_ptr<lib::SnapshotStore> mSnapshots;
   std::unique_ptr<SnapshotPrep> mSnapshotPrep;

@@ -115,6 +115,10 @@ bool Session::Start() {
     return false;
   }
   Editor().InstallLibraryContent();
+  // The pedal is asked the moment the ports are open, not at the tick's next
+  // phase: the clock first catches up, so a tick already due runs as usual.
+  mClock.Pump();
+  Editor().FirstTickNow();
   return true;
 }
 

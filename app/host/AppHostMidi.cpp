@@ -254,6 +254,14 @@ ProbeOutcome AppHost::ProbePorts() {
   };
   outcome = ProbeForPedal(makeInput, makeOutput, options);
   for (const std::string& note : outcome.notes) std::fprintf(stderr, "MIDI: %s\n", note.c_str());
+  // Whoever watches the conversation also sees where the questions went:
+  // the monitor's lines do not name the port.
+  if (mTraffic.Active() && !outcome.outputNames.empty()) {
+    std::string asked;
+    for (const std::string& name : outcome.outputNames)
+      asked += (asked.empty() ? "\"" : ", \"") + name + "\"";
+    std::fprintf(stderr, "MIDI: the search asked for the pedal on %s\n", asked.c_str());
+  }
   return outcome;
 }
 

@@ -125,6 +125,7 @@ ProbeOutcome ProbeForPedal(const MakeMidiIn& makeInput, const MakeMidiOut& makeO
   if (!inputs.empty()) outputs = OpenEveryOutput(makeOutput, options, outcome.notes);
   outcome.inputsListened = inputs.size();
   outcome.outputsAsked = outputs.size();
+  for (const OpenOutput& out : outputs) outcome.outputNames.push_back(out.name);
 
   const auto request = BuildIdentityRequest();
   auto ask = [&](OpenOutput& out) {

@@ -49,6 +49,7 @@ struct ProbeOutcome {
   std::vector<std::string> notes; // ports skipped, and why
   size_t inputsListened = 0;
   size_t outputsAsked = 0;
+  std::vector<std::string> outputNames; // the outputs asked, in the order asked
 };
 
 using MakeMidiIn = std::function<std::unique_ptr<IMidiInPort>()>;

@@ -3,6 +3,7 @@
 // connection through the host's ports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "AppHostTestSupport.h"
@@ -64,6 +65,9 @@ TEST(PedalProbe, FindsThePedalsPairAmongPortsThatNeverAnswerOrWillNotOpen) {
     // Nothing but the identity request went anywhere, and nothing to ourselves.
     for (const char* port : {"Synth:in", "Loop:in", "Zorel:MIDI In"}) {
       EXPECT_FALSE(bus.SentTo(port).empty()) << port;
+      // ... and the outcome names it, for the monitor.
+      EXPECT_EQ(std::count(outcome.outputNames.begin(), outcome.outputNames.end(), port), 1)
+          << port;
       EXPECT_TRUE(OnlyIdentityRequests(bus.SentTo(port))) << port;
     }
     EXPECT_TRUE(bus.SentTo("RtMidi Input Client:RtMidi Input").empty());
