@@ -81,10 +81,12 @@ void ZorelControl::PedalGone(const std::string& why) {
     s.mExportResult.Fail(text);
   }
   AbandonSingleUploads(text);
-  if (s.Importing())
-    text += "\nThe import stopped after " + std::to_string(s.Current<BackupRestore>()->mIndex) +
-            " of " + std::to_string(s.Current<BackupRestore>()->mCount) +
-            " messages; the pedal may hold part of it.";
+  if (const BackupRestore* restore = s.Current<BackupRestore>(); restore && restore->Sending()) {
+    text += "\nThe import stopped after " + std::to_string(restore->mIndex) + " of " +
+            std::to_string(restore->mCount) + " messages; the pedal may hold part of it.";
+    // No verification follows: the restore ends failed here.
+    s.mImportResult = TransferState::ImportResult::kFailed;
+  }
   if (wasConnected || s.Exporting() || s.Importing()) ShowNote(text);
   // A transfer cannot go on without the pedal, and must not take up again
   // halfway when it returns.

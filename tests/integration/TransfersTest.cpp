@@ -347,6 +347,28 @@ TEST_F(BackupResult, SaysHowTheBackupEnded) {
   EXPECT_FALSE(std::filesystem::exists(library.root + "/silent.q3b"));
 }
 
+// A restore the pedal left halfway ends failed at once: whoever waits on its
+// verdict is not left waiting for a verification that cannot come.
+TEST_F(BackupResult, ARestoreCutShortByTheGonePedalEndsFailed) {
+  const std::string file = library.root + "/backup.q3b";
+  modal.QueueFile(file);
+  ASSERT_TRUE(ed().StartExport());
+  link->Run(30000);
+  ASSERT_EQ(st().mExportResult.status, OperationResult::Status::kSucceeded);
+
+  modal.QueueMessageAnswer(MessageBoxResult::kOK);
+  modal.QueueFile(file);
+  ASSERT_TRUE(ed().ImportBulkFile());
+  AwaitSnapshot();
+  link->Run(1000);
+  ASSERT_TRUE(st().Importing());
+  ed().PedalGone("its port closed");
+  EXPECT_FALSE(st().Importing());
+  EXPECT_EQ(st().mImportResult, TransferState::ImportResult::kFailed);
+  link->Run(2000);
+  EXPECT_EQ(st().mImportResult, TransferState::ImportResult::kFailed);
+}
+
 // The editor says "Firmware update finished." once every chunk is out; only
 // the loader's verdict after it makes the update a success.
 TEST_F(BackupResult, TheFirmwareResultIsTheLoadersVerdict) {
