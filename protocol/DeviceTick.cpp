@@ -40,19 +40,36 @@ void DeviceTick::Run() {
       mSender.SendRequestIR(s.mUserIR8Number);
   }
 
+  if (StepOperation(c)) return;
+  if (!s.mConnected)
+    PollIdentity();
+  else if (s.mIRUploadRunning && mUploadStep)
+    mUploadStep();
+}
+
+// The running operation's step, when it has one this tick. A bulk read
+// waits for the connection and has nothing to do once its first request
+// went (its answers drive it); a restore being verified waits for the
+// reconnect, which the identity polling brings.
+bool DeviceTick::StepOperation(OperationContext& c) {
+  SessionState& s = mState;
   if (s.FirmwareActive()) {
     if (mFirmwareStep) mFirmwareStep();
-  } else if (s.Importing()) {
-    s.Current<BackupRestore>()->Step(c);
-  } else if (auto* backup = s.Current<BackupExport>()) {
-    backup->Step(c, mWriteExport);
-  } else if (!s.mConnected) {
-    PollIdentity();
-  } else if (auto* bulk = s.Current<BulkRead>(); bulk && !bulk->Started()) {
-    bulk->Start(c);
-  } else if (s.mIRUploadRunning) {
-    if (mUploadStep) mUploadStep();
+    return true;
   }
+  if (s.Importing()) {
+    s.Current<BackupRestore>()->Step(c);
+    return true;
+  }
+  if (auto* backup = s.Current<BackupExport>()) {
+    backup->Step(c, mWriteExport);
+    return true;
+  }
+  if (auto* bulk = s.Current<BulkRead>(); bulk && s.mConnected && !bulk->Started()) {
+    bulk->Start(c);
+    return true;
+  }
+  return false;
 }
 
 void DeviceTick::PollIdentity() {

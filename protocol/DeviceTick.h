@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/OperationContext.h"
 #include "protocol/PedalSender.h"
 #include "protocol/PresetCache.h"
 #include "protocol/SessionEvents.h"
@@ -33,6 +34,7 @@ public:
   BackupExport::FileWriter mWriteExport;
 
 private:
+  bool StepOperation(OperationContext& c);
   void PollIdentity();
 
   SessionState& mState;

@@ -122,9 +122,9 @@ struct UserIRState {
   std::array<std::optional<std::string>, kUserIRSlotCount> mPedalIRNames;
 };
 
-// Long transfers: the bulk read, export, import, firmware and IR upload.
-// Written by the reply handling, the device tick and the actions that start
-// them.
+// Long transfers: the running operation (protocol/PedalOperation.h), the
+// awaited reply, the results and the IR upload. Written by the reply
+// handling, the device tick and the actions that start them.
 struct TransferState {
   // The long operation that runs, if any; whoever needs to know asks it.
   PedalOperation mOperation;
@@ -152,6 +152,7 @@ struct TransferState {
   int mRetries = 0;
   int mAwaitTicks = 0;
   bool AwaitingReply() const { return mAwaited != Awaited::kNone; }
+  // The pedal said it finished (its short reply): the next tick tells the user.
   bool mFinishedPending = false;
   // How the last import ended, for whoever waits on it: only a checksum
   // list that matches the file makes it verified.
@@ -171,13 +172,10 @@ struct TransferState {
   // IRs read once on a link that has damaged answers, by number, waiting
   // for a second read that agrees.
   std::map<int, std::vector<uint8_t>> mUnconfirmedIRs;
+  // The next chunk of a user IR upload may go (the editor's IR sender holds
+  // the upload): set when it starts and by the pedal's "ready", cleared
+  // while the pedal stores the IR.
   bool mIRUploadRunning = false;
-  int mUploadPosition = 0;
-  int mUploadRemaining = 0;
-  int mUploadTotal = 0;
-  int mUploadChecksumHigh = 0;
-  int mUploadChecksumLow = 0;
-  int mFactoryUpgradeStep = 0;
   std::string mLastBulkFilePath;
 };
 
