@@ -30,12 +30,9 @@ struct Restoring {
   OperationContext c{f.state, f.sender, events, cache};
 
   Restoring() {
-    std::array<uint8_t, kPresetPayloadSize> payload{};
-    std::array<uint8_t, kIRBlockSize> block{};
-    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>((i * 7) & 0x7F);
-    const auto dump = BuildPresetDump(5, payload);
-    Bytes file(dump.begin(), dump.end());
-    for (const auto& chunk : BuildIRTransfer(3, block))
+    // What the bytes hold does not matter here, only how many messages.
+    Bytes file = ToBytes(BuildPresetDump(5, std::array<uint8_t, kPresetPayloadSize>{}));
+    for (const auto& chunk : BuildIRTransfer(3, std::array<uint8_t, kIRBlockSize>{}))
       file.insert(file.end(), chunk.begin(), chunk.end());
     f.state.mConnected = true;
     f.state.mIdentityDue = false;
