@@ -13,7 +13,7 @@ using namespace zorel;
 namespace {
 
 void Connect(HeadlessEditor& h, sim::VirtualPedal& pedal) {
-  for (int t = 0; t < 400 && !(h.Editor().State().mConnected && !h.Editor().State().mBulkLoading &&
+  for (int t = 0; t < 400 && !(h.Editor().State().mConnected && !h.Editor().State().BulkLoading() &&
                                h.Editor().State().mLoadedValues[0] >= 0);
        ++t) {
     h.Advance(20);

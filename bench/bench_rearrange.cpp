@@ -86,7 +86,7 @@ void BM_Rearrange(benchmark::State& state) {
   if (!link.RunUntil(
           [&] {
             const SessionState& s = link.Ed().State();
-            return s.mConnected && s.mCacheInSync && !s.mBulkLoading && !s.AwaitingReply();
+            return s.mConnected && s.mCacheInSync && !s.BulkLoading() && !s.AwaitingReply();
           },
           600)) {
     state.SkipWithError("the editor did not connect to the virtual pedal");
@@ -96,7 +96,7 @@ void BM_Rearrange(benchmark::State& state) {
   link.RunUntil(
       [&] {
         const SessionState& s = link.Ed().State();
-        return !s.AwaitingReply() && !s.mStoreArmed && !s.mIRUploadRunning && !s.mBulkLoading &&
+        return !s.AwaitingReply() && !s.mStoreArmed && !s.mIRUploadRunning && !s.BulkLoading() &&
                link.Ed().RearrangeProgress() < 0 && !link.Ed().SnapshotPending() &&
                link.toPedal.empty() && link.pedal.PendingCount() == 0;
       },

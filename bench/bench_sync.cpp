@@ -123,14 +123,16 @@ SyncResult SyncOnce(cli::RealTimeClock& clock) {
     uint64_t bytes0 = 0;
     while (Clock::now() < deadline) {
       clock.Pump();
-      if (!started &&
-          locked([](const SessionState& s) { return s.mBulkLoading && s.mBulkSlot >= 0; })) {
+      if (!started && locked([](const SessionState& s) {
+            const auto* bulk = s.Current<BulkRead>();
+            return bulk && bulk->Started();
+          })) {
         started = true;
         t0 = Clock::now();
         bytes0 = host.BytesReceived() + host.BytesSent();
-        r.presets = locked([](const SessionState& s) { return s.mBulkTotal; });
+        r.presets = locked([](const SessionState& s) { return s.Current<BulkRead>()->mTotal; });
       }
-      if (started && !locked([](const SessionState& s) { return s.mBulkLoading; })) {
+      if (started && !locked([](const SessionState& s) { return s.BulkLoading(); })) {
         r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         r.bytes = host.BytesReceived() + host.BytesSent() - bytes0;
         r.ok = true;

@@ -76,19 +76,21 @@ void ZorelControl::PedalGone(const std::string& why) {
   std::string text = "The pedal is gone: " + why +
                      ".\nEdits are not sent. It connects again by itself when its ports "
                      "return,\nor press RECONNECT.";
-  if (s.mExporting) {
+  if (s.Exporting()) {
     text += "\nThe export stopped; no backup file was written.";
     s.mExportResult.Fail(text);
   }
   AbandonSingleUploads(text);
-  if (s.mImporting)
-    text += "\nThe import stopped after " + std::to_string(s.mImportIndex) + " of " +
-            std::to_string(s.mImportCount) + " messages; the pedal may hold part of it.";
-  if (wasConnected || s.mExporting || s.mImporting) ShowNote(text);
+  if (const BackupRestore* restore = s.Current<BackupRestore>(); restore && restore->Sending()) {
+    text += "\nThe import stopped after " + std::to_string(restore->mIndex) + " of " +
+            std::to_string(restore->mCount) + " messages; the pedal may hold part of it.";
+    // No verification follows: the restore ends failed here.
+    s.mImportResult = TransferState::ImportResult::kFailed;
+  }
+  if (wasConnected || s.Exporting() || s.Importing()) ShowNote(text);
   // A transfer cannot go on without the pedal, and must not take up again
   // halfway when it returns.
-  s.mExporting = false;
-  s.mImporting = false;
+  if (s.Exporting() || s.Importing()) s.EndOperation();
 }
 
 void ZorelControl::ConnectionLost() {
@@ -312,7 +314,7 @@ void ZorelControl::LoadFirmware() {
 }
 
 double ZorelControl::FirmwareProgress() const {
-  if (!mState.mFirmwareActive || !mFirmwareSender || mFirmwareSender->Total() == 0) return -1.0;
+  if (!mState.FirmwareActive() || !mFirmwareSender || mFirmwareSender->Total() == 0) return -1.0;
   return static_cast<double>(mFirmwareSender->Position()) / mFirmwareSender->Total();
 }
 
@@ -321,7 +323,7 @@ double ZorelControl::FirmwareProgress() const {
 void ZorelControl::SendFirmwareChunk() {
   SessionState& s = mState;
   if (!mFirmwareSender) {
-    s.mFirmwareActive = false;
+    if (s.FirmwareActive()) s.EndOperation();
     return;
   }
   const std::vector<uint8_t> chunk = mFirmwareSender->NextChunk();
@@ -338,7 +340,7 @@ void ZorelControl::SendFirmwareChunk() {
     });
     return;
   }
-  s.mFirmwareActive = false;
+  if (s.FirmwareActive()) s.EndOperation();
   mFirmwareSender.reset();
   mSurface.Post([](IControlSurface& c) { c.SetTagText(kTagFirmwareProgressText, "100 %"); });
   ShowMessage(lib::kMsgFirmwareFinished);

@@ -46,23 +46,19 @@ bool ZorelControl::StartExport() {
   SessionState& s = mState;
   // A backup taken while the connection is still reading the pedal would
   // mix that traffic's answers with its own.
-  if (!s.mConnected || s.mBulkLoading || s.mImporting || s.mExporting || s.AwaitingReply() ||
+  if (!s.mConnected || s.BulkLoading() || s.Importing() || s.Exporting() || s.AwaitingReply() ||
       mIRBatch) {
     ShowMessage("The pedal is busy. Please wait until it is connected and idle, then try again.");
     return false;
   }
   if (!lib::ChooseExportFile(*mModal, s.mLastBulkFilePath, mLibrary->Root())) return false;
-  s.mExporting = true;
+  s.mOperation = BackupExport{};
   s.mExportResult.Start();
-  s.mExportReplyReceived = true;
   // An answer still on its way to an earlier request (the current preset
   // after connecting) is not the backup's: only the export's own requests
   // are awaited from here on.
   s.mAwaited = TransferState::Awaited::kNone;
   s.mTransferBuffer.clear();
-  s.mExportPresetIndex = 0;
-  s.mExportIRIndex = 0;
-  s.mExportIRNeeded.fill(false);
   return true;
 }
 
@@ -92,6 +88,7 @@ bool ZorelControl::ImportBulkFile() {
 
 void ZorelControl::ArmImport(std::vector<uint8_t> bytes, const std::vector<int>& irNumbers) {
   SessionState& s = mState;
+  BackupRestore restore;
   // What the pedal's checksum list must say afterwards: the presets the
   // import writes, and what the cache knows of the others.
   for (int k = 0; k < kPresetSlotCount; ++k) {
@@ -100,25 +97,21 @@ void ZorelControl::ArmImport(std::vector<uint8_t> bytes, const std::vector<int>&
     const auto payload = mLibrary->Slots().ReadPresetSlot(k);
     std::vector<uint8_t> held(kBlockDataSize, 0);
     if (payload) std::copy(payload->begin(), payload->end(), held.begin());
-    s.mImportExpected[static_cast<size_t>(k)] = BlockChecksum(held);
+    restore.mExpected[static_cast<size_t>(k)] = BlockChecksum(held);
   }
   s.mTransferBuffer = std::move(bytes);
   // Counted the way the import indexes them: one message per F7.
   const auto messages = SplitStoredMessages(s.mTransferBuffer);
-  s.mImportCount = static_cast<int>(messages.size());
+  restore.mCount = static_cast<int>(messages.size());
   for (const auto& m : messages) {
     const auto dump = ViewPresetBlock(m);
     if (!dump || dump->command != kCmdPresetDump) continue;
-    s.mImportExpected[static_cast<size_t>(dump->slot)] = BlockChecksum(dump->payload);
+    restore.mExpected[static_cast<size_t>(dump->slot)] = BlockChecksum(dump->payload);
   }
   // The IRs it writes are no longer known to the cache, however it ends.
   for (int number : irNumbers) mLibrary->Slots().ForgetIRSlot(number);
-  s.mImportIndex = 0;
   s.mImportResult = TransferState::ImportResult::kNone;
-  s.mImportResends = 0;
-  s.mImporting = true;
-  s.mImportReady = true;
-  s.mBulkModePending = true;
+  s.mOperation = std::move(restore);
   ShowTransferProgress(0.0, "0 %");
 }
 
@@ -460,7 +453,7 @@ void ZorelControl::InstallLibraryContent() {
   for (int i = 0; i < lib::kFactoryIRCount; ++i) {
     if (slots.FactoryIRSlotExists(i)) slots.ReadFactoryIRName(i);
   }
-  if (mLibrary->ScanPresetFolder() >= 128) mState.mBulkLoading = false;
+  if (mLibrary->ScanPresetFolder() >= 128 && mState.BulkLoading()) mState.EndOperation();
   mLibrary->RefreshPresetList();
   for (int n = 0; n < lib::kUserIRNameCount; ++n) slots.ReadUserIRName(n);
 }

@@ -21,7 +21,7 @@ LinkCheck& ZorelControl::Doctor() {
 bool ZorelControl::StartLinkCheck() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   const SessionState& s = mState;
-  const bool busy = s.mBulkLoading || s.mImporting || s.mExporting || s.mFirmwareActive ||
+  const bool busy = s.BulkLoading() || s.Importing() || s.Exporting() || s.FirmwareActive() ||
                     s.mIRUploadRunning || s.AwaitingReply() || mSnapshotPrep != nullptr ||
                     mIRBatch != nullptr;
   if (busy) {

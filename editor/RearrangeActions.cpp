@@ -33,8 +33,8 @@ std::string NameOf(const PresetPayload& payload) {
 std::string ZorelControl::RearrangeBusyReason() const {
   const SessionState& s = mState;
   if (!s.mConnected) return "The pedal is not connected. Please connect it, then try again.";
-  const bool busy = s.mBulkLoading || s.mImporting || s.mExporting || s.mFirmwareActive ||
-                    s.mIRUploadRunning || s.mWavImportBusy || s.mRewriting || s.AwaitingReply() ||
+  const bool busy = s.BulkLoading() || s.Importing() || s.Exporting() || s.FirmwareActive() ||
+                    s.mIRUploadRunning || s.mWavImportBusy || s.Rewriting() || s.AwaitingReply() ||
                     s.mStoreArmed || mSnapshotPrep != nullptr || (mDoctor && mDoctor->Running()) ||
                     mMapWait.has_value() || mMapVerify.has_value();
   if (busy)

@@ -245,7 +245,7 @@ void ZorelControl::StepSnapshotPrep() {
     if (AskGoOnWithoutSnapshot(prep->op, why)) prep->proceed();
   };
   if (!s.mConnected) return fail("the connection to the pedal was lost");
-  if (s.AwaitingReply() || s.mBulkLoading || s.mImporting || s.mExporting) {
+  if (s.AwaitingReply() || s.BulkLoading() || s.Importing() || s.Exporting()) {
     if (++p.ticks > 4 * kPrepAnswerTicks) fail("the pedal did not answer");
     return;
   }

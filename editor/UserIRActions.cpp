@@ -111,8 +111,8 @@ bool ZorelControl::PedalIdle(bool readingNames) const {
   const SessionState& s = mState;
   // A stream prepared while no pedal listened never starts: it is no upload.
   const bool uploading = mIRSender && (s.mIRUploadRunning || mIRSender->Position() > 0);
-  return s.mConnected && !s.mBulkLoading && !s.mBulkModePending && !s.mImporting && !s.mExporting &&
-         !s.mFirmwareActive && !uploading && !s.AwaitingReply() && !mSnapshotPrep &&
+  return s.mConnected && !s.BulkLoading() && !s.Importing() && !s.Exporting() &&
+         !s.FirmwareActive() && !uploading && !s.AwaitingReply() && !mSnapshotPrep &&
          !(mDoctor && mDoctor->Running()) && (!readingNames || mNameBanks.empty());
 }
 

@@ -26,7 +26,7 @@ ZorelControl::ZorelControl(iplug::IMidiOutput* host, std::string libraryRoot)
   mLibrarian = std::make_unique<zorel::Librarian>(mLibrary->Root(), mLibrary->Slots(),
                                                   [this] { return HistorySerial(*this); });
   mLibrary->mOnPresetWritten = [this](int slot, std::span<const uint8_t> payload) {
-    const char* source = mState.mBulkLoading ? "sync" : mState.mRewriting ? "written" : "store";
+    const char* source = mState.BulkLoading() ? "sync" : mState.Rewriting() ? "written" : "store";
     mLibrarian->SlotWritten(slot, payload, source, HistorySerial(*this));
   };
   mRewrite = std::make_unique<PresetRewrite>(*this, mState, mSender,

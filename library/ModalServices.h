@@ -12,6 +12,7 @@ namespace zorel::lib {
 inline constexpr const char* kMsgFinished = "Finished successfully!";
 inline constexpr const char* kMsgFirmwareFinished = "Firmware update finished.";
 inline constexpr const char* kMsgFirmwareFailed = "Error in update!";
+inline constexpr const char* kMsgCommunicationError = "Communication error!";
 inline constexpr const char* kMsgBackupNotWritten = "The backup file could not be written.";
 inline constexpr const char* kMsgUnknownFileFormat = "Unknown file format.";
 inline constexpr const char* kMsgUnsupportedVersion =

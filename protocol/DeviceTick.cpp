@@ -1,19 +1,10 @@
 #include "protocol/DeviceTick.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "library/ModalServices.h"
+#include "protocol/OperationContext.h"
 #include "protocol/Requests.h"
-#include "protocol/codec/Frame.h"
-#include "protocol/codec/Restore.h"
 
 namespace zorel {
-
-namespace {
-constexpr const char* kExportLostMessage =
-    "The connection to the pedal was lost during the export; no backup file was written.";
-} // namespace
 
 void DeviceTick::Run() {
   SessionState& s = mState;
@@ -28,44 +19,19 @@ void DeviceTick::Run() {
     if (!RequestAgain(s, mSender)) GiveUp(s, mSender, mEvents, kLostPedalMessage);
   }
 
+  OperationContext c{s, mSender, mEvents, mCache};
+  const bool finishedShown = s.mFinishedPending;
   if (s.mFinishedPending) {
     s.mFinishedPending = false;
     mEvents.ShowMessage(lib::kMsgFinished);
     if (mEvents.ViewOpen()) mSender.SendRequestSettings(0);
-  } else if (s.mImportFinishedPending) {
-    // Every message was acknowledged; "Finished successfully!" waits for
-    // the checksum list of the reconnect to show the pedal holds the file.
-    s.mImportFinishedPending = false;
-    EndImport("");
-    s.mImportVerifyPending = true;
-    s.mImportVerifyTicks = 0;
-  } else if (!s.mImportFailure.empty()) {
-    EndImport(s.mImportFailure + "\n" + ImportedSoFar());
-    s.mImportFailure.clear();
-    s.mImportResult = TransferState::ImportResult::kFailed;
   }
-  if (s.mImportVerifyPending && ++s.mImportVerifyTicks > kImportVerifyTimeoutTicks) {
-    s.mImportVerifyPending = false;
-    s.mImportResult = TransferState::ImportResult::kUnverified;
-    mEvents.ShowMessage("Every message of the import was acknowledged, but the pedal did not "
-                        "send its list of checksums afterwards: whether it holds the backup "
-                        "is not known. Please connect again and restore the backup again.");
-  }
-  // An acknowledgement that never comes would leave the import waiting for
-  // good: the message goes again a few times, then the import ends and says
-  // what the pedal holds now.
-  if (s.mImporting && !s.mImportReady && ++s.mImportWaitTicks > kImportAckTimeoutTicks &&
-      !ResendUnacknowledged()) {
-    s.mImporting = false;
-    mSender.SendBulkMode(false);
-    EndImport(std::string(kLostPedalMessage) + "\n" + ImportedSoFar());
-    s.mImportResult = TransferState::ImportResult::kFailed;
-  }
+  if (auto* restore = s.Current<BackupRestore>()) restore->Watch(c, !finishedShown);
 
   // A stale IR is fetched again between transfers, never inside one: the
   // transfer's own answers would be taken for it.
   const bool transferRunning =
-      s.mBulkLoading || s.mExporting || s.mImporting || s.mRewriting || s.AwaitingReply();
+      s.BulkLoading() || s.Exporting() || s.Importing() || s.Rewriting() || s.AwaitingReply();
   if (s.mIRRefetchPending && !transferRunning) {
     s.mIRRefetchPending = false;
     if (s.mIR7PageActive)
@@ -74,51 +40,36 @@ void DeviceTick::Run() {
       mSender.SendRequestIR(s.mUserIR8Number);
   }
 
-  if (s.mFirmwareActive) {
-    if (mFirmwareStep) mFirmwareStep();
-  } else if (s.mImporting) {
-    StepImport();
-  } else if (s.mExporting) {
-    StepExport();
-  } else if (!s.mConnected) {
+  if (StepOperation(c)) return;
+  if (!s.mConnected)
     PollIdentity();
-  } else if (s.mBulkLoading && s.mBulkSlot == -1) {
-    StartBulkRead();
-  } else if (s.mIRUploadRunning) {
-    if (mUploadStep) mUploadStep();
-  }
+  else if (s.mIRUploadRunning && mUploadStep)
+    mUploadStep();
 }
 
-// Whether it completed or not, the pedal now holds other presets and IRs
-// than the cache: the cache forgets them and the connection reads them anew.
-void DeviceTick::EndImport(const std::string& message) {
+// The running operation's step, when it has one this tick. A bulk read
+// waits for the connection and has nothing to do once its first request
+// went (its answers drive it); a restore being verified waits for the
+// reconnect, which the identity polling brings.
+bool DeviceTick::StepOperation(OperationContext& c) {
   SessionState& s = mState;
-  mEvents.HideTransferProgress();
-  if (!message.empty()) mEvents.ShowMessage(message);
-  mCache.ClearCache();
-  mCache.RefreshPresetList();
-  s.mUnconfirmedIRs.clear(); // the pedal's IRs are others now
-  s.mConnected = false;
-  s.mConnectWanted = true;
-  s.mCacheInSync = false;
-  s.mImportVerifyPending = false;
-}
-
-// How far an import that stopped early got, for its message.
-std::string DeviceTick::ImportedSoFar() const {
-  const SessionState& s = mState;
-  const auto messages = SplitStoredMessages(s.mTransferBuffer);
-  int written = 0, total = 0;
-  for (size_t i = 0; i < messages.size(); ++i) {
-    if (CommandOf(messages[i]) != kCmdPresetDump) continue;
-    ++total;
-    if (static_cast<int>(i) < s.mImportIndex) ++written;
+  if (s.FirmwareActive()) {
+    if (mFirmwareStep) mFirmwareStep();
+    return true;
   }
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "%d of %d presets were written; the other presets on the pedal are unchanged.",
-                written, total);
-  return text;
+  if (s.Importing()) {
+    s.Current<BackupRestore>()->Step(c);
+    return true;
+  }
+  if (auto* backup = s.Current<BackupExport>()) {
+    backup->Step(c, mWriteExport);
+    return true;
+  }
+  if (auto* bulk = s.Current<BulkRead>(); bulk && s.mConnected && !bulk->Started()) {
+    bulk->Start(c);
+    return true;
+  }
+  return false;
 }
 
 void DeviceTick::PollIdentity() {
@@ -140,132 +91,6 @@ void DeviceTick::PollIdentity() {
     }
     ++s.mUnansweredPolls;
     mSender.SendIdentityRequest();
-  }
-}
-
-void DeviceTick::StartBulkRead() {
-  SessionState& s = mState;
-  if (s.mBulkModePending) {
-    s.mBulkModePending = false;
-    mSender.SendBulkMode(true);
-    return;
-  }
-  s.mBulkTotal = 0;
-  s.mBulkDone = 0;
-  int first = -1;
-  for (int k = 0; k < kPresetSlotCount; ++k) {
-    if (!mCache.FetchFlag(k)) continue;
-    ++s.mBulkTotal;
-    if (first < 0) first = k;
-  }
-  if (first < 0) return;
-  s.mBulkSlot = first;
-  mSender.SendRequestPreset(first);
-  mEvents.ShowTransferProgress(0.0, "0 %");
-}
-
-void DeviceTick::StepExport() {
-  SessionState& s = mState;
-  if (!s.mConnected) {
-    // The connection went under the backup: it cannot go on, and the user
-    // must not be left thinking it did.
-    s.mExporting = false;
-    s.mExportResult.Fail(kExportLostMessage);
-    mEvents.HideTransferProgress();
-    mEvents.ShowMessage(kExportLostMessage);
-    return;
-  }
-  if (!s.mExportReplyReceived) return;
-  if (s.mExportPresetIndex < kPresetSlotCount) {
-    mSender.SendRequestPreset(s.mExportPresetIndex++);
-    s.mExportReplyReceived = false;
-    return;
-  }
-  if (s.mExportIRIndex < 256) {
-    for (int k = s.mExportIRIndex; k < 256; ++k) {
-      if (!s.mExportIRNeeded[static_cast<size_t>(k)]) continue;
-      s.mExportIRNeeded[static_cast<size_t>(k)] = false;
-      s.mExportIRIndex = k + 1;
-      mSender.SendRequestIR(k);
-      s.mExportReplyReceived = false;
-      return;
-    }
-    s.mExportIRIndex = 256;
-    return;
-  }
-  s.mExporting = false;
-  s.mExportReplyReceived = false;
-  mEvents.HideTransferProgress();
-  if (mWriteExport && !mWriteExport(s.mLastBulkFilePath, s.mTransferBuffer)) {
-    s.mExportResult.Fail(lib::kMsgBackupNotWritten);
-    mEvents.ShowMessage(lib::kMsgBackupNotWritten);
-  } else {
-    s.mExportResult.Succeed(lib::kMsgFinished);
-    mEvents.ShowMessage(lib::kMsgFinished);
-  }
-}
-
-// A preset written twice, or an IR sent again from its first chunk, leaves
-// the pedal as one write would: so a lost acknowledgement (or a lost
-// message) costs a resend instead of the import. An IR's chunks go again
-// from its first, since its middle chunks are not acknowledged one by one.
-bool DeviceTick::ResendUnacknowledged() {
-  SessionState& s = mState;
-  if (++s.mImportResends > SessionState::kMaxRetries) return false;
-  const auto messages = SplitStoredMessages(s.mTransferBuffer);
-  int index = std::min(s.mImportIndex, static_cast<int>(messages.size()) - 1);
-  if (index < 0) return false;
-  auto command = [&](int i) {
-    return CommandOf(messages[static_cast<size_t>(i)]).value_or(uint8_t{0});
-  };
-  if (command(index) == kCmdIRMiddleChunk || command(index) == kCmdIRLastChunk) {
-    while (index > 0 && command(index) != kCmdIRFirstChunk) --index;
-    if (command(index) != kCmdIRFirstChunk) return false;
-  }
-  s.mImportIndex = index;
-  s.mImportWaitTicks = 0;
-  s.mImportReady = true;
-  return true;
-}
-
-void DeviceTick::StepImport() {
-  SessionState& s = mState;
-  if (!s.mConnected || !s.mImportReady) return;
-  if (s.mBulkModePending) {
-    s.mBulkModePending = false;
-    mSender.SendBulkMode(true);
-    return;
-  }
-  s.mImportReady = false;
-  s.mImportWaitTicks = 0;
-  const auto messages = SplitStoredMessages(s.mTransferBuffer);
-  if (s.mImportIndex >= static_cast<int>(messages.size())) {
-    // The file ended early (no closing F7): the import ends here.
-    s.mImporting = false;
-    mSender.SendBulkMode(false);
-    s.mImportFinishedPending = true;
-    return;
-  }
-  // The running sum of a restored IR carries across its chunks.
-  const auto restored = RestoreMessage(messages[static_cast<size_t>(s.mImportIndex)], mRestoreSum);
-  if (!restored) {
-    // A damaged message is skipped rather than sent cut: the pedal would
-    // not acknowledge it and the import would stall.
-    s.mImportIndex += 1;
-    s.mImportReady = true;
-    return;
-  }
-  mSender.SendRaw(*restored);
-  // A count of zero (a fuzzed or emptied transfer) must not divide into inf.
-  const double p = s.mImportCount > 0
-                       ? std::min(1.0, static_cast<double>(s.mImportIndex + 1) / s.mImportCount)
-                       : 1.0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%d %%", static_cast<int>(p * 100));
-  mEvents.ShowTransferProgress(p, text);
-  if (CommandOf(*restored) == kCmdRestoreIRMiddle) {
-    s.mImportIndex += 1;
-    s.mImportReady = true;
   }
 }
 

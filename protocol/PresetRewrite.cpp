@@ -27,7 +27,7 @@ void PresetRewrite::Start(std::string what, std::vector<SlotWrite> writes) {
     return;
   }
   mRunning = true;
-  mState.mRewriting = true;
+  mState.mOperation = PresetRewriting{};
   if (mWrites.size() > 1) mEvents.ShowTransferProgress(0.0, Progress());
   SendCurrent();
 }
@@ -160,7 +160,7 @@ void PresetRewrite::Tick() {
 void PresetRewrite::Finish(RearrangeStatus status, const std::string& text) {
   if (!mRunning) return;
   mRunning = false;
-  mState.mRewriting = false;
+  if (mState.Rewriting()) mState.EndOperation();
   if (mWrites.size() > 1) mEvents.HideTransferProgress();
   std::string message = text;
   if (!mUnwrittenFile.empty()) {

@@ -6,6 +6,7 @@
 
 #include "library/ModalServices.h"
 #include "protocol/ModelDefaults.h"
+#include "protocol/OperationContext.h"
 #include "protocol/Requests.h"
 #include "protocol/codec/Classify.h"
 #include "protocol/codec/EditorMessages.h"
@@ -73,10 +74,6 @@ void ReplyHandler::SetFromByteOverMax(int index, int byte) {
   mPlug.QueueUIParameterUpdate(index, p->Current(), false);
 }
 
-void ReplyHandler::Progress(double fraction) {
-  mEvents.ShowTransferProgress(fraction, Format("%d %%", static_cast<int>(fraction * 100)));
-}
-
 void ReplyHandler::ProcessSysEx(std::span<const uint8_t> m) {
   const IncomingKind kind = ClassifyIncoming(m);
   switch (kind) {
@@ -115,15 +112,16 @@ void ReplyHandler::OnPresetDump(std::span<const uint8_t> m) {
   if (!dump) return; // the classifier promised one
   const bool checksumOk = dump->checksumOk;
   if (!checksumOk) s.mDamageSeen = true;
-  if (s.mRewriting && mRewriteDump && mRewriteDump(*dump)) return;
-  if (s.mBulkLoading || s.mExporting) {
+  if (s.Rewriting() && mRewriteDump && mRewriteDump(*dump)) return;
+  BulkRead* bulk = s.Current<BulkRead>();
+  BackupExport* backup = s.Current<BackupExport>();
+  if (bulk || backup) {
     // Only the answer to the transfer's own outstanding request belongs to
     // it: a late or repeated dump, or the answer to another request, is not
     // taken for it.
     const int slot = dump->slot;
-    const int asked = s.mBulkLoading ? s.mBulkSlot : s.mExportPresetIndex - 1;
-    const bool outstanding = s.mBulkLoading || !s.mExportReplyReceived;
-    if (!outstanding || slot != asked || s.mAwaited != TransferState::Awaited::kPreset ||
+    const int asked = bulk ? bulk->mSlot : backup->AwaitedPreset();
+    if (asked < 0 || slot != asked || s.mAwaited != TransferState::Awaited::kPreset ||
         s.mAwaitedNumber != asked)
       return;
     if (!checksumOk) {
@@ -134,68 +132,15 @@ void ReplyHandler::OnPresetDump(std::span<const uint8_t> m) {
     }
     s.mAwaited = TransferState::Awaited::kNone;
     s.mRetries = 0;
-    if (s.mBulkLoading)
-      OnBulkDump(*dump);
+    OperationContext c = Context();
+    if (bulk)
+      bulk->OnPreset(c, *dump, ParamInt(kParamPatchOffset));
     else
-      OnExportDump(*dump, m);
+      backup->OnPreset(c, *dump, m);
     return;
   }
   if (s.mAwaited == TransferState::Awaited::kPreset) s.mAwaited = TransferState::Awaited::kNone;
   OnSinglePreset(*dump);
-}
-
-void ReplyHandler::OnBulkDump(const PresetBlockView& dump) {
-  SessionState& s = mState;
-  s.mSendSuppressed = true;
-  const int slot = dump.slot;
-  // The next request goes out before this preset is written, so that the
-  // disk works while the pedal answers instead of holding the request back.
-  mCache.SetFetchFlag(slot, false);
-  int next = -1;
-  for (int k = 0; k < kPresetSlotCount && next < 0; ++k)
-    if (mCache.FetchFlag(k)) next = k;
-  if (next >= 0) {
-    s.mBulkSlot = next;
-    s.mBulkDone += 1;
-    Progress(s.mBulkTotal > 0 ? static_cast<double>(s.mBulkDone) / s.mBulkTotal : 0.0);
-    mSender.SendRequestPreset(next);
-  }
-  if (!mCache.WritePresetSlot(slot, dump.payload, dump.checksum.high, dump.checksum.low) &&
-      s.mUnwrittenSlot < 0)
-    s.mUnwrittenSlot = slot;
-  const std::string row = Format(" %02d ", ParamInt(kParamPatchOffset) + slot) + dump.name;
-  mCache.SetPresetRowText(slot, row);
-  if (slot == s.mCurrentPresetSlot) mEvents.PresetHighlighted(-1, slot);
-  if (next >= 0) return;
-  s.mBulkLoading = false;
-  s.mSendSuppressed = false;
-  // A preset the library could not keep leaves it out of step with the
-  // pedal, whatever else was read; the next connection asks for it again.
-  s.mCacheInSync = s.mUnwrittenSlot < 0;
-  mEvents.ShowTransferProgress(1.0, "100 %");
-  mEvents.HideTransferProgress();
-  if (s.mUnwrittenSlot >= 0) {
-    mEvents.ShowMessage("The library could not write the file " +
-                        mCache.PresetSlotFile(s.mUnwrittenSlot) +
-                        ", so it does not hold every preset of the pedal. Please check that the "
-                        "library folder can be written, then press RECONNECT.");
-    s.mUnwrittenSlot = -1;
-  }
-  mSender.SendRequestSettings(0);
-}
-
-void ReplyHandler::OnExportDump(const PresetBlockView& dump, std::span<const uint8_t> m) {
-  SessionState& s = mState;
-  const int ir7 = PayloadUserIR7Number(dump.payload);
-  const int ir8 = PayloadUserIR8Number(dump.payload);
-  if (PayloadUserIR7On(dump.payload) && ir7 < kUserIRSlotCount)
-    s.mExportIRNeeded[static_cast<size_t>(ir7)] = true;
-  if (PayloadUserIR8On(dump.payload) && ir8 < kUserIRSlotCount)
-    s.mExportIRNeeded[static_cast<size_t>(ir8)] = true;
-  // The backup keeps the message as it came.
-  s.mTransferBuffer.insert(s.mTransferBuffer.end(), m.begin(), m.end());
-  Progress(s.mExportPresetIndex / 128.0);
-  s.mExportReplyReceived = true;
 }
 
 void ReplyHandler::OnSinglePreset(const PresetBlockView& dump) {
@@ -343,7 +288,10 @@ void ReplyHandler::OnSettingsBlock(std::span<const uint8_t> m) {
     s.mAwaited = TransferState::Awaited::kNone;
     s.mRetries = 0;
     const PresetChecksumList list = ParseChecksumList(block->data);
-    if (s.mImportVerifyPending) VerifyImport(list);
+    if (auto* restore = s.Current<BackupRestore>(); restore && restore->Verifying()) {
+      OperationContext c = Context();
+      restore->Verify(c, list, ParamInt(kParamPatchOffset));
+    }
     int flagged = 0;
     for (int k = 0; k < kPresetSlotCount; ++k) {
       const ChecksumPair& held = list[static_cast<size_t>(k)];
@@ -354,11 +302,8 @@ void ReplyHandler::OnSettingsBlock(std::span<const uint8_t> m) {
     if (flagged == 0) {
       s.mCacheInSync = true;
       mSender.SendRequestSettings(0);
-    } else {
-      s.mBulkLoading = true;
-      s.mBulkSlot = -1;
-      s.mUnwrittenSlot = -1;
-      s.mBulkModePending = true;
+    } else if (s.Runs<NoOperation>() || s.BulkLoading()) {
+      s.mOperation = BulkRead{};
     }
     break;
   }
@@ -385,29 +330,6 @@ ReplyHandler::StoredValuesThatDiffer(std::span<const uint8_t, kNumPresetParams> 
   }
   if (count > 4) names += " and " + std::to_string(count - 4) + " more";
   return names;
-}
-
-// The pedal's checksum list after an import, against the presets of the
-// file: a preset the pedal did not take as sent is named, never passed over.
-void ReplyHandler::VerifyImport(const PresetChecksumList& list) {
-  SessionState& s = mState;
-  s.mImportVerifyPending = false;
-  std::string differing;
-  int count = 0;
-  for (int k = 0; k < kPresetSlotCount; ++k) {
-    if (list[static_cast<size_t>(k)] == s.mImportExpected[static_cast<size_t>(k)]) continue;
-    differing += (count++ ? ", " : "") + std::to_string(ParamInt(kParamPatchOffset) + k);
-  }
-  if (count == 0) {
-    s.mImportResult = TransferState::ImportResult::kVerified;
-    mEvents.ShowMessage(lib::kMsgFinished);
-    mEvents.ShowMessage("All 128 presets verified.");
-    return;
-  }
-  s.mImportResult = TransferState::ImportResult::kDiffers;
-  mEvents.ShowMessage("The pedal does not hold what the backup holds in " +
-                      std::string(count == 1 ? "preset " : "presets ") + differing +
-                      ". Please check the MIDI connection and restore the backup again.");
 }
 
 void ReplyHandler::OnIdentity(const SettingsBlockView& block) {
@@ -492,8 +414,8 @@ void ReplyHandler::OnIRDumpChunk(IncomingKind kind, std::span<const uint8_t> m) 
     // Only the IR asked for: a late dump of another IR starts nothing.
     const int number = chunk->irNumber;
     const bool awaited = s.mAwaited == TransferState::Awaited::kIR && number == s.mAwaitedNumber;
-    const bool exportAsked = !s.mExportReplyReceived && number == s.mExportIRIndex - 1;
-    if (s.mExporting && !(awaited && exportAsked)) return;
+    BackupExport* backup = s.Current<BackupExport>();
+    if (backup && !(awaited && backup->AsksForIR(number))) return;
     mDumpCheck.Feed(m);
     s.mAwaitTicks = 0;
     s.mDumpIRNumber = number;
@@ -501,16 +423,12 @@ void ReplyHandler::OnIRDumpChunk(IncomingKind kind, std::span<const uint8_t> m) 
     // same, so that two reads of one IR can be held against each other.
     mDumpUnpacker.Reset(UnpackedLength(chunk->announcedPacked), kDumpCapacity);
     FeedDump(chunk->packed);
-    if (s.mExporting) {
-      // An answer asked for again after its last chunk was lost: the
-      // unfinished copy leaves the backup before the new one goes in.
-      if (s.mExportIROpen) s.mTransferBuffer.resize(s.mExportIRStart);
-      s.mExportIRStart = s.mTransferBuffer.size();
-      s.mExportIROpen = true;
-      s.mTransferBuffer.insert(s.mTransferBuffer.end(), m.begin(), m.end());
+    if (backup) {
+      OperationContext c = Context();
+      backup->OnIRChunk(c, m, true);
       return;
     }
-    Progress(0.0);
+    mEvents.ShowPercent(0.0);
     return;
   }
   if (!mDumpCheck.Active()) return; // no first chunk: nothing to add it to
@@ -522,10 +440,11 @@ void ReplyHandler::OnIRDumpChunk(IncomingKind kind, std::span<const uint8_t> m) 
     const uint8_t flush = 0;
     mDumpUnpacker.Feed(std::span<const uint8_t>(&flush, 1));
   }
-  if (s.mExporting) {
-    if (!s.mExportIROpen) return;
-    s.mTransferBuffer.insert(s.mTransferBuffer.end(), m.begin(), m.end());
-    if (last) OnExportIRComplete();
+  if (BackupExport* backup = s.Current<BackupExport>()) {
+    OperationContext c = Context();
+    if (backup->OnIRChunk(c, m, false) && last)
+      backup->OnIRComplete(c, DumpIntact() &&
+                                  IRReadConfirmed(s.mDumpIRNumber, mDumpUnpacker.Output()));
     return;
   }
   if (!last) {
@@ -592,22 +511,6 @@ bool ReplyHandler::IRReadConfirmed(int number, std::span<const uint8_t> block) {
   return false;
 }
 
-// The last chunk of an IR collected for a backup: kept when intact, else
-// taken out of the backup again and asked for once more.
-void ReplyHandler::OnExportIRComplete() {
-  SessionState& s = mState;
-  s.mExportIROpen = false;
-  if (!DumpIntact() || !IRReadConfirmed(s.mDumpIRNumber, mDumpUnpacker.Output())) {
-    s.mTransferBuffer.resize(s.mExportIRStart);
-    if (!RequestAgain(s, mSender)) GiveUp(s, mSender, mEvents, kDamagedIRMessage);
-    return;
-  }
-  s.mAwaited = TransferState::Awaited::kNone;
-  s.mRetries = 0;
-  Progress(s.mExportIRIndex / 256.0);
-  s.mExportReplyReceived = true;
-}
-
 void ReplyHandler::OnParameterReport(int number, int value) {
   if (number == kReportNumberFilterSwitch) {
     mEvents.FilterSwitchReported(value > 0);
@@ -650,39 +553,26 @@ void ReplyHandler::OnShortMessage(IncomingKind kind) {
   case IncomingKind::WriteAcknowledgedMore:
     // Outside an import these belong to a factory upgrade that has no
     // messages to send: ignored, so a stray one cannot erase presets.
-    if (!s.mImporting) break;
-    s.mImportIndex += 1;
-    s.mImportResends = 0;
-    if (s.mImportIndex < s.mImportCount) {
-      s.mImportReady = true;
-    } else if (kind != IncomingKind::WriteAcknowledgedMore) {
-      mSender.SendBulkMode(false);
-      s.mImporting = false;
-      s.mImportFinishedPending = true;
+    if (s.Importing()) {
+      OperationContext c = Context();
+      s.Current<BackupRestore>()->OnAcknowledged(c, kind == IncomingKind::WriteAcknowledgedMore);
     }
     break;
   case IncomingKind::WriteFailed:
-    if (!s.mImporting) break;
-    s.mImporting = false;
-    mEvents.ShowTransferProgress(0.0, "0 %");
-    s.mImportFailure = "Communication error!";
+    if (s.Importing()) {
+      OperationContext c = Context();
+      s.Current<BackupRestore>()->OnWriteFailed(c);
+    }
     break;
   case IncomingKind::LoaderReady:
-    s.mFirmwareActive = true;
-    mEvents.FirmwareLoaderReady();
-    break;
   case IncomingKind::UpdateComplete:
-    s.mFirmwareActive = false;
-    s.mConnected = false;
-    if (s.mFirmwareResult.Running()) s.mFirmwareResult.Succeed(lib::kMsgFirmwareFinished);
+  case IncomingKind::UpdateFailed: {
+    OperationContext c = Context();
+    if (kind == IncomingKind::LoaderReady) FirmwareUpdate::OnLoaderReady(c);
+    if (kind == IncomingKind::UpdateComplete) FirmwareUpdate::OnUpdateComplete(c);
+    if (kind == IncomingKind::UpdateFailed) FirmwareUpdate::OnUpdateFailed(c);
     break;
-  case IncomingKind::UpdateFailed:
-    s.mFirmwareActive = false;
-    s.mConnected = false;
-    s.mFirmwareResult.Fail(lib::kMsgFirmwareFailed);
-    mEvents.ShowMessage(lib::kMsgFirmwareFailed);
-    mEvents.FirmwareUpdateEnded();
-    break;
+  }
   default:
     break;
   }

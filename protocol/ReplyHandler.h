@@ -5,6 +5,7 @@
 #include <span>
 
 #include "plugin/IPlugAPIBase.h"
+#include "protocol/OperationContext.h"
 #include "protocol/PedalSender.h"
 #include "protocol/PresetCache.h"
 #include "protocol/SessionEvents.h"
@@ -30,7 +31,7 @@ public:
   void ProcessSysEx(std::span<const uint8_t> message);
 
   // Takes the preset dumps that arrive while presets are rewritten
-  // (mRewriting); installed by the editor.
+  // (while the session runs PresetRewriting); installed by the editor.
   std::function<bool(const PresetBlockView&)> mRewriteDump;
   // Told after the pedal's program-change map (settings block 2) was taken
   // into mProgramMap.
@@ -44,25 +45,19 @@ public:
 
 private:
   void OnPresetDump(std::span<const uint8_t> m);
-  void OnBulkDump(const PresetBlockView& dump);
-  // `m` is the whole dump, which the backup keeps as it came.
-  void OnExportDump(const PresetBlockView& dump, std::span<const uint8_t> m);
   void OnSinglePreset(const PresetBlockView& dump);
   void OnSettingsBlock(std::span<const uint8_t> m);
   void OnIdentity(const SettingsBlockView& block);
-  void VerifyImport(const PresetChecksumList& list);
   std::string StoredValuesThatDiffer(std::span<const uint8_t, kNumPresetParams> stored) const;
   void OnIRNamePage(std::span<const uint8_t> m);
   void OnIRDumpChunk(IncomingKind kind, std::span<const uint8_t> m);
   void FeedDump(std::span<const uint8_t> bytes);
   bool DumpIntact();
   bool IRReadConfirmed(int number, std::span<const uint8_t> block);
-  void OnExportIRComplete();
   void OnShortMessage(IncomingKind kind);
   void OnParameterReport(int number, int value);
-  // The transfer overlay at `fraction`, with its text in whole percent.
-  void Progress(double fraction);
   int ParamInt(int index) const;
+  OperationContext Context() { return {mState, mSender, mEvents, mCache}; }
 
   iplug::IPlugAPIBase& mPlug;
   SessionState& mState;

@@ -27,12 +27,10 @@ void GiveUp(SessionState& s, PedalSender& sender, ISessionEvents& events, const 
   s.mAwaited = TransferState::Awaited::kNone;
   s.mRetries = 0;
   s.mUnconfirmedIRs.clear(); // reads of a sequence that ended
-  const bool transfer = s.mBulkLoading || s.mExporting;
-  if (s.mExporting) s.mExportResult.Fail(why);
+  const bool transfer = s.BulkLoading() || s.Exporting();
+  if (s.Exporting()) s.mExportResult.Fail(why);
   if (transfer) {
-    s.mBulkLoading = false;
-    s.mExporting = false;
-    s.mExportIROpen = false;
+    s.EndOperation();
     s.mTransferBuffer.clear();
     s.mSendSuppressed = false;
     sender.SendBulkMode(false);

@@ -34,6 +34,10 @@ public:
   // The transfer progress overlay.
   virtual void ShowTransferProgress(double fraction, const std::string& text) = 0;
   virtual void HideTransferProgress() = 0;
+  // The overlay at `fraction`, with its text in whole percent.
+  void ShowPercent(double fraction) {
+    ShowTransferProgress(fraction, std::to_string(static_cast<int>(fraction * 100)) + " %");
+  }
 
   // The device lines: the pedal answered with its identity (and version),
   // and it was accepted with its serial number.

@@ -10,6 +10,7 @@
 #include "formats/Checksums.h"
 #include "formats/DataFormats.h"
 #include "protocol/OperationResult.h"
+#include "protocol/PedalOperation.h"
 #include "protocol/codec/ParamIds.h"
 
 namespace zorel {
@@ -121,16 +122,26 @@ struct UserIRState {
   std::array<std::optional<std::string>, kUserIRSlotCount> mPedalIRNames;
 };
 
-// Long transfers: the bulk read, export, import, firmware and IR upload.
-// Written by the reply handling, the device tick and the actions that start
-// them.
+// Long transfers: the running operation (protocol/PedalOperation.h), the
+// awaited reply, the results and the IR upload. Written by the reply
+// handling, the device tick and the actions that start them.
 struct TransferState {
-  bool mBulkLoading = false;
-  int mBulkSlot = 0;
-  int mBulkTotal = 0;
-  int mBulkDone = 0;
-  bool mBulkModePending = false;
-  int mUnwrittenSlot = -1; // the first slot of this bulk read the library could not write
+  // The long operation that runs, if any; whoever needs to know asks it.
+  PedalOperation mOperation;
+  template <class Op> Op* Current() { return std::get_if<Op>(&mOperation); }
+  template <class Op> const Op* Current() const { return std::get_if<Op>(&mOperation); }
+  template <class Op> bool Runs() const { return std::holds_alternative<Op>(mOperation); }
+  void EndOperation() { mOperation = NoOperation{}; }
+  bool BulkLoading() const { return Runs<BulkRead>(); }
+  bool Exporting() const { return Runs<BackupExport>(); }
+  bool FirmwareActive() const { return Runs<FirmwareUpdate>(); }
+  bool Rewriting() const { return Runs<PresetRewriting>(); }
+  // A restore's messages still go to the pedal (its verification is later).
+  bool Importing() const {
+    const auto* restore = Current<BackupRestore>();
+    return restore && restore->Sending();
+  }
+
   // The reply the editor waits for. A damaged or missing answer is asked for
   // again, at most kMaxRetries times, before the sequence gives up and says
   // so (protocol/Requests.h).
@@ -141,21 +152,8 @@ struct TransferState {
   int mRetries = 0;
   int mAwaitTicks = 0;
   bool AwaitingReply() const { return mAwaited != Awaited::kNone; }
-  // An export collects each IR's chunks from here on in mTransferBuffer and
-  // keeps them only when the whole dump arrived intact.
-  size_t mExportIRStart = 0;
-  bool mExportIROpen = false;
+  // The pedal said it finished (its short reply): the next tick tells the user.
   bool mFinishedPending = false;
-  bool mImportFinishedPending = false;
-  // Why a running import ended early; the device tick reports it.
-  std::string mImportFailure;
-  int mImportWaitTicks = 0;
-  int mImportResends = 0; // of the message now awaiting its acknowledgement
-  // After a whole import, the checksum list of the reconnect is compared
-  // with what the file held, slot by slot.
-  bool mImportVerifyPending = false;
-  int mImportVerifyTicks = 0;
-  std::array<ChecksumPair, 128> mImportExpected{};
   // How the last import ended, for whoever waits on it: only a checksum
   // list that matches the file makes it verified.
   enum class ImportResult { kNone, kFailed, kVerified, kDiffers, kUnverified };
@@ -168,32 +166,16 @@ struct TransferState {
   OperationResult mLoadPresetResult;
   // A WAV file's import into one user IR once confirmed.
   OperationResult mIRImportResult;
-  int mExportPresetIndex = 0;
-  int mExportIRIndex = 0;
-  std::array<bool, 256> mExportIRNeeded{};
-  int mImportIndex = 0;
-  int mImportCount = 0;
   std::vector<uint8_t> mTransferBuffer;
   std::string mLastPresetFilePath;
   int mDumpIRNumber = 0;
   // IRs read once on a link that has damaged answers, by number, waiting
   // for a second read that agrees.
   std::map<int, std::vector<uint8_t>> mUnconfirmedIRs;
-  bool mImporting = false;
-  // Presets being rewritten in place (swap, copy, move, insert and their
-  // undo): each slot's dump goes to the rewrite, not to the current preset.
-  bool mRewriting = false;
-  bool mImportReady = false;
-  bool mExporting = false;
-  bool mExportReplyReceived = false;
-  bool mFirmwareActive = false;
+  // The next chunk of a user IR upload may go (the editor's IR sender holds
+  // the upload): set when it starts and by the pedal's "ready", cleared
+  // while the pedal stores the IR.
   bool mIRUploadRunning = false;
-  int mUploadPosition = 0;
-  int mUploadRemaining = 0;
-  int mUploadTotal = 0;
-  int mUploadChecksumHigh = 0;
-  int mUploadChecksumLow = 0;
-  int mFactoryUpgradeStep = 0;
   std::string mLastBulkFilePath;
 };
 

@@ -95,7 +95,7 @@ bool Backup(Session& session, const std::string& file) {
   if (!session.Locked([](ZorelControl& e) { return e.StartExport(); }))
     return NotStarted(session, "backup", "the export did not start");
   const size_t seen = session.Modal().Messages().size();
-  if (!session.WaitUntil([](ZorelControl& e) { return !e.State().mExporting; },
+  if (!session.WaitUntil([](ZorelControl& e) { return !e.State().Exporting(); },
                          Session::Activity::kAny))
     return Fail("backup", session.WaitFailure());
   session.MessagesSince(seen); // the boxes are printed; the result decides
@@ -117,7 +117,8 @@ bool AwaitImportVerdict(Session& session, const char* command) {
   };
   if (!session.WaitUntil(
           [](ZorelControl& e) {
-            return !e.State().mImporting && !e.State().mImportFinishedPending;
+            const auto* restore = e.State().Current<BackupRestore>();
+            return !restore || restore->Verifying();
           },
           Session::Activity::kAny))
     return Fail(command, session.WaitFailure());
@@ -144,7 +145,7 @@ bool Restore(Session& session, const std::string& file) {
     return NotStarted(session, "restore", file + " holds no bulk data");
   const size_t asked = session.Modal().Messages().size();
   if (!AwaitSnapshot(session, "restore")) return false;
-  if (!session.Locked([](ZorelControl& e) { return e.State().mImporting; }))
+  if (!session.Locked([](ZorelControl& e) { return e.State().Importing(); }))
     return Fail("restore", LastOr(session.MessagesSince(asked, 200), "not started"));
   return AwaitImportVerdict(session, "restore");
 }
@@ -196,12 +197,12 @@ bool UpdateFirmware(Session& session, const std::string& file) {
   }
   // The loader answers the start message; then one chunk goes per tick and
   // the loader judges the image after the last.
-  if (!session.WaitUntil([](ZorelControl& e) { return e.State().mFirmwareActive; },
+  if (!session.WaitUntil([](ZorelControl& e) { return e.State().FirmwareActive(); },
                          Session::Activity::kReceived)) {
     session.Locked([](ZorelControl& e) { e.CloseFirmwarePage(); });
     return Fail("firmware", "the pedal's loader did not answer");
   }
-  if (!session.WaitUntil([](ZorelControl& e) { return !e.State().mFirmwareActive; },
+  if (!session.WaitUntil([](ZorelControl& e) { return !e.State().FirmwareActive(); },
                          Session::Activity::kAny))
     return Fail("firmware", session.WaitFailure());
   if (!session.WaitUntil([](ZorelControl& e) { return !e.State().mConnected; },
@@ -255,7 +256,7 @@ bool RestoreSnapshot(Session& session, const std::string& name) {
                       LastOr(session.MessagesSince(seen, 0), "the snapshot was not restored"));
   }
   if (!AwaitSnapshot(session, "restore-snapshot")) return false;
-  if (!session.Locked([](ZorelControl& e) { return e.State().mImporting; }))
+  if (!session.Locked([](ZorelControl& e) { return e.State().Importing(); }))
     return Fail("restore-snapshot", LastOr(session.MessagesSince(seen, 200), "not started"));
   return AwaitImportVerdict(session, "restore-snapshot");
 }

@@ -14,11 +14,17 @@ std::atomic<bool> Session::sInterrupted{false};
 
 namespace {
 
+// A restore whose last message was acknowledged, its end not yet reported.
+bool ImportEnding(const SessionState& s) {
+  const auto* restore = s.Current<BackupRestore>();
+  return restore && restore->mPhase == BackupRestore::Phase::kSent;
+}
+
 bool Busy(const SessionState& s) {
-  return s.mBulkLoading || s.mBulkModePending || s.mExporting || s.mImporting ||
-         s.mImportFinishedPending || s.mFirmwareActive || s.mIRUploadRunning || s.mIR7Pending ||
-         s.mIR8Pending || s.mFinishedPending || s.AwaitingReply() || s.mHasPendingMessage ||
-         s.mStoreArmed || s.mRewriting;
+  return s.BulkLoading() || s.Exporting() || s.Importing() || ImportEnding(s) ||
+         s.FirmwareActive() || s.mIRUploadRunning || s.mIR7Pending || s.mIR8Pending ||
+         s.mFinishedPending || s.AwaitingReply() || s.mHasPendingMessage || s.mStoreArmed ||
+         s.Rewriting();
 }
 
 } // namespace
@@ -180,7 +186,7 @@ bool Session::AwaitReread() {
   const bool read = WaitUntil(
       [&](ZorelControl& e) {
         const SessionState& s = e.State();
-        readSeen = readSeen || s.mBulkLoading || s.mBulkModePending;
+        readSeen = readSeen || s.BulkLoading();
         if (!Settled()) return false;
         for (int k = 0; k < kPresetSlotCount; ++k)
           if (e.Library().FetchFlag(k)) return false;
@@ -346,15 +352,16 @@ std::vector<std::string> Session::MessagesSince(size_t seen, int ms) {
 void Session::ShowProgress() {
   const double p = Locked([](ZorelControl& e) -> double {
     const SessionState& s = e.State();
-    if (s.mImporting && s.mImportCount > 0)
-      return static_cast<double>(s.mImportIndex + 1) / s.mImportCount;
-    if (s.mExporting)
-      return s.mExportPresetIndex < kPresetSlotCount ? s.mExportPresetIndex / 128.0
-                                                     : s.mExportIRIndex / 256.0;
-    if (s.mBulkLoading && s.mBulkSlot >= 0 && s.mBulkTotal > 0) {
+    if (const auto* restore = s.Current<BackupRestore>();
+        restore && restore->Sending() && restore->mCount > 0)
+      return static_cast<double>(restore->mIndex + 1) / restore->mCount;
+    if (const auto* backup = s.Current<BackupExport>())
+      return backup->mPresetIndex < kPresetSlotCount ? backup->mPresetIndex / 128.0
+                                                     : backup->mIRIndex / 256.0;
+    if (const auto* bulk = s.Current<BulkRead>(); bulk && bulk->Started() && bulk->mTotal > 0) {
       int waiting = 0;
       for (int k = 0; k < kPresetSlotCount; ++k) waiting += e.Library().FetchFlag(k);
-      return static_cast<double>(s.mBulkTotal - waiting) / s.mBulkTotal;
+      return static_cast<double>(bulk->mTotal - waiting) / bulk->mTotal;
     }
     const double batch = e.IRBatchProgress();
     if (batch >= 0) return batch;

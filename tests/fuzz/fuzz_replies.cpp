@@ -65,11 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks the state the messages meet.
   const uint8_t mode = data[0];
   s.mConnected = mode & 1;
-  s.mBulkLoading = mode & 2;
-  s.mBulkSlot = (mode & 2) ? 0 : s.mBulkSlot;
-  s.mExporting = mode & 4;
-  s.mImporting = mode & 8;
-  s.mFirmwareActive = mode & 16;
+  // One running operation: the first of the transfer bits set.
+  if (mode & 16) {
+    if (!s.FirmwareActive()) s.mOperation = zorel::FirmwareUpdate{};
+  } else if (mode & 8) {
+    if (!s.Importing()) s.mOperation = zorel::BackupRestore{};
+  } else if (mode & 4) {
+    if (!s.Exporting()) s.mOperation = zorel::BackupExport{};
+  } else if (mode & 2) {
+    zorel::BulkRead read;
+    read.mSlot = 0;
+    s.mOperation = read;
+  } else {
+    s.EndOperation();
+  }
   s.mStoreArmed = mode & 32;
   s.mIRSelectStep = (mode & 64) ? 53 : 0;
   const bool shaped = mode & 128;
@@ -77,14 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A transfer takes only the answer to its own outstanding request: one
     // is made outstanding, so that the parsers behind the answer run.
     using Awaited = zorel::TransferState::Awaited;
-    if (mode & 2) { // the bulk read asks for slot 0
+    if (s.BulkLoading()) { // the bulk read asks for slot 0
       s.mAwaited = Awaited::kPreset;
       s.mAwaitedNumber = 0;
-    } else if (mode & 4) { // the export asks for the preset before its index
-      if (s.mExportPresetIndex < 1 || s.mExportPresetIndex > 128) s.mExportPresetIndex = 1;
-      s.mExportReplyReceived = false;
+    } else if (auto* backup = s.Current<zorel::BackupExport>()) {
+      // the export asks for the preset before its index
+      if (backup->mPresetIndex < 1 || backup->mPresetIndex > 128) backup->mPresetIndex = 1;
+      backup->mReplyReceived = false;
       s.mAwaited = Awaited::kPreset;
-      s.mAwaitedNumber = s.mExportPresetIndex - 1;
+      s.mAwaitedNumber = backup->mPresetIndex - 1;
     } else { // the connection asks for the checksum list
       s.mAwaited = Awaited::kChecksumList;
     }

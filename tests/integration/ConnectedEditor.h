@@ -36,7 +36,7 @@ protected:
     link = std::make_unique<Link>(Link{*h, pedal, {}});
     if (wholeRead) {
       ASSERT_TRUE(RunUntil(
-          [&] { return st().mConnected && st().mCacheInSync && !st().mBulkLoading; }, 300000));
+          [&] { return st().mConnected && st().mCacheInSync && !st().BulkLoading(); }, 300000));
       link->Run(1000);
     } else {
       link->Run(4000);

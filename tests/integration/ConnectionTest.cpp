@@ -41,7 +41,7 @@ TEST(Connection, EmptyCacheReadsEveryPresetThenTheEditBuffer) {
     Link link{h, pedal, {}};
     link.Run(1000); // the identity request goes out on the first tick
     ASSERT_TRUE(Connected(h));
-    EXPECT_FALSE(h.Editor().State().mBulkLoading);
+    EXPECT_FALSE(h.Editor().State().BulkLoading());
     EXPECT_FALSE(h.Editor().State().mSendSuppressed);
     EXPECT_EQ(link.Commands(kCmdBeginBulkMode).size(), 1u);
     EXPECT_EQ(link.Commands(kCmdRequestPreset).size(), 129u); // 128 slots, then the current one
@@ -144,8 +144,9 @@ TEST(Connection, CorruptChecksumsAreHandled) {
   EXPECT_EQ(h.Editor().ParamAt(kParamGain)->Int(), before);
 
   // During a bulk read a bad dump asks for the same slot again.
-  h.Editor().State().mBulkLoading = true;
-  h.Editor().State().mBulkSlot = 7;
+  BulkRead read;
+  read.mSlot = 7;
+  h.Editor().State().mOperation = read;
   h.Editor().State().mAwaited = TransferState::Awaited::kPreset; // as the request left it
   h.Editor().State().mAwaitedNumber = 7;
   h.TakeSent();
@@ -186,7 +187,7 @@ protected:
     ASSERT_TRUE(Connected(h));
     pedal.SetMisbehaviour(faults);
     link.Run(6000);
-    EXPECT_FALSE(h.Editor().State().mBulkLoading);
+    EXPECT_FALSE(h.Editor().State().BulkLoading());
   }
   std::vector<int> RequestedSlots() const {
     std::vector<int> slots;

@@ -97,7 +97,7 @@ struct EditorOnLink {
   }
   // Connected: the cache read, then the current preset that follows it.
   bool Connect() {
-    if (!link.RunUntil([&] { return s.mCacheInSync && !s.mBulkLoading; }, 60000)) return false;
+    if (!link.RunUntil([&] { return s.mCacheInSync && !s.BulkLoading(); }, 60000)) return false;
     link.RunUntil([] { return false; }, 2000);
     return true;
   }
@@ -105,7 +105,7 @@ struct EditorOnLink {
   void Backup(const std::string& file) {
     modal.QueueFile(file);
     ASSERT_TRUE(h.Editor().StartExport());
-    ASSERT_TRUE(link.RunUntil([&] { return !s.mExporting; }, 120000));
+    ASSERT_TRUE(link.RunUntil([&] { return !s.Exporting(); }, 120000));
   }
 
   TempLibrary library;
@@ -158,7 +158,7 @@ TEST(FaultMatrix, StatusEndsInSyncOrSaysWhy) {
     TimedLink link{h, pedal};
     const SessionState& s = h.Editor().State();
     const bool ended = link.RunUntil(
-        [&] { return (s.mCacheInSync && !s.mBulkLoading) || !modal.Messages().empty(); }, 180000);
+        [&] { return (s.mCacheInSync && !s.BulkLoading()) || !modal.Messages().empty(); }, 180000);
     ASSERT_TRUE(ended) << fault.name << ": neither in sync nor a message after 180 s";
     if (s.mCacheInSync) {
       Report("status", fault.name, "in sync", link.elapsedMs);
@@ -185,11 +185,11 @@ TEST(FaultMatrix, BackupIsWholeOrNotWritten) {
     e.modal.QueueFile(file);
     ASSERT_TRUE(e.h.Editor().StartExport());
     const int start = e.link.elapsedMs;
-    ASSERT_TRUE(e.link.RunUntil([&] { return !e.s.mExporting; }, 300000)) << fault.name;
+    ASSERT_TRUE(e.link.RunUntil([&] { return !e.s.Exporting(); }, 300000)) << fault.name;
     e.link.RunUntil([] { return false; }, 100); // messages reach the dialogs on the next tick
     ASSERT_GT(e.modal.Messages().size(), before)
         << fault.name << ": the backup ended silently after " << e.link.elapsedMs - start
-        << " ms, connected " << e.s.mConnected << ", presets asked " << e.s.mExportPresetIndex;
+        << " ms, connected " << e.s.mConnected;
     if (Exists(file)) {
       Report("backup", fault.name, "written", e.link.elapsedMs - start);
       EXPECT_TRUE(Saw(e.modal, "Finished successfully!")) << fault.name;
@@ -218,11 +218,11 @@ TEST(FaultMatrix, RestoreEndsEqualOrSaysHowFarItGot) {
     original = pedal.State();
     TimedLink link{h, pedal};
     const SessionState& s = h.Editor().State();
-    ASSERT_TRUE(link.RunUntil([&] { return s.mCacheInSync && !s.mBulkLoading; }, 60000));
+    ASSERT_TRUE(link.RunUntil([&] { return s.mCacheInSync && !s.BulkLoading(); }, 60000));
     link.RunUntil([] { return false; }, 2000); // the current preset follows the read
     modal.QueueFile(file);
     ASSERT_TRUE(h.Editor().StartExport());
-    ASSERT_TRUE(link.RunUntil([&] { return !s.mExporting; }, 120000));
+    ASSERT_TRUE(link.RunUntil([&] { return !s.Exporting(); }, 120000));
     ASSERT_TRUE(Exists(file));
   }
   for (const Fault& fault : Faults()) {
@@ -233,7 +233,7 @@ TEST(FaultMatrix, RestoreEndsEqualOrSaysHowFarItGot) {
     VirtualPedal pedal({{}, sim::kDefaultIRChunkGapUs, 13});
     TimedLink link{h, pedal};
     const SessionState& s = h.Editor().State();
-    ASSERT_TRUE(link.RunUntil([&] { return s.mCacheInSync && !s.mBulkLoading; }, 60000));
+    ASSERT_TRUE(link.RunUntil([&] { return s.mCacheInSync && !s.BulkLoading(); }, 60000));
     link.RunUntil([] { return false; }, 2000);
     pedal.SetMisbehaviour(fault.misbehaviour);
 
@@ -250,7 +250,7 @@ TEST(FaultMatrix, RestoreEndsEqualOrSaysHowFarItGot) {
     // only then is it said to have finished.
     ASSERT_TRUE(link.RunUntil(
         [&] {
-          return !s.mImporting && s.mImportResult != TransferState::ImportResult::kNone &&
+          return !s.Importing() && s.mImportResult != TransferState::ImportResult::kNone &&
                  modal.Messages().size() > before;
         },
         300000))
@@ -281,7 +281,7 @@ TEST(FaultLinks, ARestoreResendsWhatWasNotAcknowledged) {
   const std::string file = e.library.root + "/backup.q3b";
   e.modal.QueueFile(file);
   ASSERT_TRUE(e.h.Editor().StartExport());
-  ASSERT_TRUE(e.link.RunUntil([&] { return !e.s.mExporting; }, 120000));
+  ASSERT_TRUE(e.link.RunUntil([&] { return !e.s.Exporting(); }, 120000));
   ASSERT_TRUE(Exists(file));
 
   e.pedal.Model().MutableState() = sim::MakeFactoryState();
@@ -291,7 +291,8 @@ TEST(FaultLinks, ARestoreResendsWhatWasNotAcknowledged) {
   e.link.lose = [&](const Bytes& reply) {
     if (reply.size() > 10) return false; // acknowledgements are short
     const uint8_t ack = reply[5];
-    const bool preset10 = ack == kCmdWriteAckAlt && e.s.mImportIndex == 9;
+    const auto* restore = e.s.Current<BackupRestore>();
+    const bool preset10 = ack == kCmdWriteAckAlt && restore && restore->mIndex == 9;
     const bool irChunk = ack == kCmdWriteAckMore || ack == kCmdWriteAck;
     if (!(preset10 || irChunk) || std::count(lost.begin(), lost.end(), ack) > 0) return false;
     lost.push_back(ack);
@@ -304,7 +305,7 @@ TEST(FaultLinks, ARestoreResendsWhatWasNotAcknowledged) {
   const size_t before = e.modal.Messages().size();
   ASSERT_TRUE(e.link.RunUntil(
       [&] {
-        return !e.s.mImporting && e.s.mImportResult != TransferState::ImportResult::kNone &&
+        return !e.s.Importing() && e.s.mImportResult != TransferState::ImportResult::kNone &&
                e.modal.Messages().size() > before;
       },
       300000));
@@ -438,9 +439,9 @@ TEST(FaultLinks, AStaleIRIsFetchedAfterTheTransferNotInsideIt) {
     e.s.mIRRefetchPending = true;
   };
   // The first connection's bulk read, with the refetch due from its start.
-  ASSERT_TRUE(e.link.RunUntil([&] { return e.s.mBulkLoading && presetAwaited(); }, 5000));
+  ASSERT_TRUE(e.link.RunUntil([&] { return e.s.BulkLoading() && presetAwaited(); }, 5000));
   staleIR();
-  ASSERT_TRUE(e.link.RunUntil([&] { return e.s.mCacheInSync && !e.s.mBulkLoading; }, 60000));
+  ASSERT_TRUE(e.link.RunUntil([&] { return e.s.mCacheInSync && !e.s.BulkLoading(); }, 60000));
   e.link.RunUntil([] { return false; }, 2000);
   EXPECT_FALSE(e.s.mIRRefetchPending);
   ExpectCacheHoldsOnlyThePedalsPresets(e.library.root, e.pedal, "stale IR");
@@ -448,9 +449,9 @@ TEST(FaultLinks, AStaleIRIsFetchedAfterTheTransferNotInsideIt) {
   const std::string file = e.library.root + "/backup.q3b";
   e.modal.QueueFile(file);
   ASSERT_TRUE(e.h.Editor().StartExport());
-  ASSERT_TRUE(e.link.RunUntil([&] { return e.s.mExportPresetIndex > 0 && presetAwaited(); }, 5000));
+  ASSERT_TRUE(e.link.RunUntil([&] { return e.s.Exporting() && presetAwaited(); }, 5000));
   staleIR();
-  ASSERT_TRUE(e.link.RunUntil([&] { return !e.s.mExporting; }, 120000));
+  ASSERT_TRUE(e.link.RunUntil([&] { return !e.s.Exporting(); }, 120000));
   e.link.RunUntil([] { return false; }, 100);
   EXPECT_TRUE(Exists(file));
   EXPECT_TRUE(Saw(e.modal, "Finished successfully!"));
@@ -479,7 +480,7 @@ TEST(FaultLinks, ASecondPedalNeverMixesWithTheFirst) {
     VirtualPedal pedal({}, std::move(state));
     TimedLink link{h, pedal};
     const SessionState& s = h.Editor().State();
-    EXPECT_TRUE(link.RunUntil([&] { return s.mCacheInSync && !s.mBulkLoading; }, 60000));
+    EXPECT_TRUE(link.RunUntil([&] { return s.mCacheInSync && !s.BulkLoading(); }, 60000));
     link.RunUntil([] { return false; }, 3000); // the current preset and its IR
     ExpectCacheHoldsOnlyThePedalsPresets(library.root, pedal, "second pedal");
     const std::string ir = lib::UserIRSlotPath(library.root, 0);

@@ -35,7 +35,7 @@ protected:
   void PreparePedal(sim::PedalState& state) override { DistinctPresets(state); }
   void SetUp() override {
     ConnectedEditor::SetUp();
-    ASSERT_TRUE(RunUntil([&] { return st().mCacheInSync && !st().mBulkLoading; }));
+    ASSERT_TRUE(RunUntil([&] { return st().mCacheInSync && !st().BulkLoading(); }));
     link->Run(1000);
     link->log.clear();
     original = pedal.State().presets;
@@ -134,14 +134,16 @@ TEST_F(Librarian, HistoryKeepsVersionsASyncReplacedAndNothingItSawBefore) {
   EXPECT_EQ(history.VersionCount(), 128);
   // A connection that reads nothing new adds nothing.
   ed().Reconnect();
-  ASSERT_TRUE(RunUntil([&] { return st().mConnected && st().mCacheInSync && !st().mBulkLoading; }));
+  ASSERT_TRUE(
+      RunUntil([&] { return st().mConnected && st().mCacheInSync && !st().BulkLoading(); }));
   link->Run(500);
   EXPECT_EQ(history.VersionCount(), 128);
   // The preset changed on the pedal itself: the next sync reads it, and the
   // version it replaced stays recoverable though no file holds it any more.
   pedal.Model().MutableState().presets[20][kPayloadNameOffset] = 'X';
   ed().Reconnect();
-  ASSERT_TRUE(RunUntil([&] { return st().mConnected && st().mCacheInSync && !st().mBulkLoading; }));
+  ASSERT_TRUE(
+      RunUntil([&] { return st().mConnected && st().mCacheInSync && !st().BulkLoading(); }));
   link->Run(500);
   const auto versions = history.Versions(serial, 20);
   ASSERT_EQ(versions.size(), 2u);

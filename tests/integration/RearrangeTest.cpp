@@ -277,11 +277,11 @@ TEST_F(Rearrange, RefusedWhileATransferRunsOrWithoutAPedal) {
 
   // An export running.
   link->Run(1000);
-  st().mExporting = true;
+  st().mOperation = BackupExport{};
   link->log.clear();
   EXPECT_FALSE(ed().Rearrange(second, false));
   EXPECT_EQ(ed().LastRearrangeResult()->status, RearrangeStatus::kRefused);
-  st().mExporting = false;
+  st().EndOperation();
 
   // No pedal.
   st().mConnected = false;
@@ -333,7 +333,8 @@ TEST_F(Rearrange, UserIRReferencesTravelUnchanged) {
   // Presets 3 and 9 of this pedal play user IRs; reconnecting reads them.
   UseTwoUserIRs(pedal.Model().MutableState());
   ed().Reconnect();
-  ASSERT_TRUE(RunUntil([&] { return st().mConnected && st().mCacheInSync && !st().mBulkLoading; }));
+  ASSERT_TRUE(
+      RunUntil([&] { return st().mConnected && st().mCacheInSync && !st().BulkLoading(); }));
   link->Run(1000);
   const Presets before = pedal.State().presets;
   link->log.clear();

@@ -57,9 +57,8 @@ protected:
   // An import or restore ends by reading every preset back.
   bool AwaitReread() {
     return RunUntil([&] {
-      return !ed().SnapshotPending() && !st().mImporting && !st().mImportFinishedPending &&
-             !st().mImportVerifyPending && st().mConnected && st().mCacheInSync &&
-             !st().mBulkLoading;
+      return !ed().SnapshotPending() && !st().Runs<BackupRestore>() && st().mConnected &&
+             st().mCacheInSync && !st().BulkLoading();
     });
   }
   std::vector<lib::SnapshotInfo> List() { return ed().Snapshots().List(); }

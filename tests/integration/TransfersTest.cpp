@@ -52,7 +52,7 @@ TEST_F(Transfers, ExportThenImportRestoresThePedal) {
   modal.QueueFile(file);
   ASSERT_TRUE(ed().StartExport());
   link->Run(30000);
-  EXPECT_FALSE(st().mExporting);
+  EXPECT_FALSE(st().Exporting());
   EXPECT_TRUE(Saw(modal, "Finished successfully!"));
   EXPECT_EQ(link->Commands(kCmdRequestPreset).size(), 128u);
   std::vector<int> irs;
@@ -70,7 +70,7 @@ TEST_F(Transfers, ExportThenImportRestoresThePedal) {
   modal.QueueFile(file);
   ASSERT_TRUE(ed().ImportBulkFile());
   link->Run(60000);
-  EXPECT_FALSE(st().mImporting);
+  EXPECT_FALSE(st().Importing());
   EXPECT_EQ(pedal.State().presets, original.presets);
   EXPECT_EQ(pedal.State().userIRs[0], original.userIRs[0]);
   EXPECT_EQ(pedal.State().userIRs[200], original.userIRs[200]);
@@ -173,7 +173,7 @@ TEST(Import, OnePresetAndOneIRGoOutAsWritten) {
 TEST_F(Transfers, ImportNeedsConfirmation) {
   modal.QueueMessageAnswer(MessageBoxResult::kCancel);
   EXPECT_FALSE(ed().ImportBulkFile());
-  EXPECT_FALSE(st().mImporting);
+  EXPECT_FALSE(st().Importing());
   EXPECT_TRUE(modal.FilePrompts().empty());
 }
 
@@ -187,7 +187,7 @@ TEST_F(Transfers, FirmwareImageReachesTheLoader) {
   ASSERT_TRUE(ed().ChooseFirmwareFile());
   AwaitSnapshot();
   link->Run(2000);
-  EXPECT_FALSE(st().mFirmwareActive);
+  EXPECT_FALSE(st().FirmwareActive());
   EXPECT_EQ(pedal.Model().ReceivedFirmware(), image);
   std::vector<size_t> sizes;
   for (const Bytes& m : link->log)
@@ -278,7 +278,7 @@ TEST_F(Transfers, DamagedFirmwareTransferEndsInAnError) {
   AwaitSnapshot();
   link->Run(2000);
   EXPECT_TRUE(Saw(modal, "Error in update!"));
-  EXPECT_FALSE(st().mFirmwareActive);
+  EXPECT_FALSE(st().FirmwareActive());
   EXPECT_EQ(pedal.Model().FirmwareUpdates(), 0);
 }
 
@@ -340,11 +340,33 @@ TEST_F(BackupResult, SaysHowTheBackupEnded) {
   modal.QueueFile(library.root + "/silent.q3b");
   ASSERT_TRUE(ed().StartExport());
   link->Run(60000);
-  EXPECT_FALSE(st().mExporting);
+  EXPECT_FALSE(st().Exporting());
   EXPECT_EQ(st().mExportResult.status, Status::kFailed);
   ASSERT_GT(modal.Messages().size(), boxes);
   EXPECT_EQ(st().mExportResult.text, modal.Messages().back().text);
   EXPECT_FALSE(std::filesystem::exists(library.root + "/silent.q3b"));
+}
+
+// A restore the pedal left halfway ends failed at once: whoever waits on its
+// verdict is not left waiting for a verification that cannot come.
+TEST_F(BackupResult, ARestoreCutShortByTheGonePedalEndsFailed) {
+  const std::string file = library.root + "/backup.q3b";
+  modal.QueueFile(file);
+  ASSERT_TRUE(ed().StartExport());
+  link->Run(30000);
+  ASSERT_EQ(st().mExportResult.status, OperationResult::Status::kSucceeded);
+
+  modal.QueueMessageAnswer(MessageBoxResult::kOK);
+  modal.QueueFile(file);
+  ASSERT_TRUE(ed().ImportBulkFile());
+  AwaitSnapshot();
+  link->Run(1000);
+  ASSERT_TRUE(st().Importing());
+  ed().PedalGone("its port closed");
+  EXPECT_FALSE(st().Importing());
+  EXPECT_EQ(st().mImportResult, TransferState::ImportResult::kFailed);
+  link->Run(2000);
+  EXPECT_EQ(st().mImportResult, TransferState::ImportResult::kFailed);
 }
 
 // The editor says "Firmware update finished." once every chunk is out; only

@@ -101,7 +101,7 @@ protected:
     ed().SetModalServices(&modal);
     link = std::make_unique<Link>(Link{*h, *pedal, {}});
     ASSERT_TRUE(
-        RunUntil([&] { return st().mConnected && st().mCacheInSync && !st().mBulkLoading; }));
+        RunUntil([&] { return st().mConnected && st().mCacheInSync && !st().BulkLoading(); }));
     link->Run(1500);
     link->log.clear();
     ed().OnIdle();

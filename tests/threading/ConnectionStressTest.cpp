@@ -48,7 +48,7 @@ TEST(ConnectionStress, RepliesOnTheAudioThreadWhileTheInterfaceTicks) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::lock_guard<iplug::EditorLock> lock(ed.EditorLock());
     const SessionState& s = ed.State();
-    done = s.mConnected && !s.mBulkLoading && !s.mSendSuppressed && s.mLoadedValues[0] >= 0;
+    done = s.mConnected && !s.BulkLoading() && !s.mSendSuppressed && s.mLoadedValues[0] >= 0;
   }
   stop = true;
   audio.join();

@@ -292,7 +292,7 @@ protected:
 TEST_F(MidiHostWithPedal, APedalWhosePortsGoIsShownGoneAndConnectsAgainWhenTheyReturn) {
   AppHost& h = Started();
   ZorelControl& e = h.Editor();
-  ASSERT_TRUE(RunUntil([&] { return e.State().mConnected && !e.State().mBulkLoading; }));
+  ASSERT_TRUE(RunUntil([&] { return e.State().mConnected && !e.State().BulkLoading(); }));
   Shown(h);
 
   // Unplugged: both ports leave the list.

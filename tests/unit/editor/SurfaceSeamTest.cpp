@@ -209,7 +209,7 @@ TEST_F(SurfaceSeam, ImportRefusesAFileItCannotSplitCleanly) {
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
   EXPECT_FALSE(ed().ImportBulkFile());
-  EXPECT_FALSE(st().mImporting);
+  EXPECT_FALSE(st().Importing());
   h.Advance(20);
   EXPECT_TRUE(h.TakeSent().empty());
   bool said = false;

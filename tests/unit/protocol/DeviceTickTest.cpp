@@ -19,8 +19,9 @@ TEST(DeviceTick, ALostPresetIsAskedForAfterASecondThenTheBulkReadEnds) {
   DeviceTick tick(f.state, f.sender, events, cache);
   f.state.mConnected = true;
   f.state.mIdentityDue = false;
-  f.state.mBulkLoading = true;
-  f.state.mBulkSlot = 5; // the read is under way
+  BulkRead read;
+  read.mSlot = 5; // the read is under way
+  f.state.mOperation = read;
   f.sender.SendRequestPreset(5);
   f.Take();
 
@@ -43,7 +44,7 @@ TEST(DeviceTick, ALostPresetIsAskedForAfterASecondThenTheBulkReadEnds) {
   // opened again, once, not on every repeat.
   EXPECT_EQ(silentAt, std::vector<int>{2 * kWait});
   EXPECT_EQ(endedAt, std::vector<int>{4 * kWait});
-  EXPECT_FALSE(f.state.mBulkLoading);
+  EXPECT_FALSE(f.state.BulkLoading());
   EXPECT_EQ(events.messages, std::vector<std::string>{kLostPedalMessage});
   EXPECT_EQ(events.connectionsLost, 1);
 }

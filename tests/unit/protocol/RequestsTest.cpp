@@ -50,7 +50,7 @@ TEST(Requests, GivingUpABulkReadEndsItSaysWhyAndAsksWhoIsThere) {
   RecordedEvents events;
   f.state.mConnected = true;
   f.state.mIdentityDue = false;
-  f.state.mBulkLoading = true;
+  f.state.mOperation = BulkRead{};
   f.state.mSendSuppressed = true;
   f.state.mTransferBuffer = {0xF0, 0x01, 0xF7};
   events.progressShown = true;
@@ -59,7 +59,7 @@ TEST(Requests, GivingUpABulkReadEndsItSaysWhyAndAsksWhoIsThere) {
 
   GiveUp(f.state, f.sender, events, "gone");
   EXPECT_EQ(f.Take(), std::vector<Bytes>{ToBytes(BuildBulkMode(false))});
-  EXPECT_FALSE(f.state.mBulkLoading);
+  EXPECT_FALSE(f.state.BulkLoading());
   EXPECT_FALSE(f.state.AwaitingReply());
   EXPECT_EQ(f.state.mRetries, 0);
   EXPECT_TRUE(f.state.mTransferBuffer.empty());
