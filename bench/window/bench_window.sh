@@ -74,7 +74,7 @@ sleep 8
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
 hz=$(getconf CLK_TCK)
-per_thread() { for t in /proc/"$app_pid"/task/*; do echo "${t##*/} $(awk '{ print $14 + $15 }' "$t/stat")"; done; }
+per_thread() { for t in /proc/"$app_pid"/task/*; do echo "${t##*/} $(awk '{ print $14 + $15 }' "$t/stat") $(tr ' ' '_' <"$t/comm")"; done; }
 per_thread >"$work/threads0.txt"
 t0=$(ticks)
 sleep 10
@@ -86,6 +86,9 @@ ui_ticks=$(join "$work/threads0.txt" "$work/threads1.txt" | awk -v ui="$app_pid"
 echo "idle CPU over 10 s, connected: $(awk -v d=$((t1 - t0)) -v hz="$hz" 'BEGIN { printf "%.2f", d / hz / 10 * 100 }') % of a core" \
   "(user-interface thread $(awk -v d="$ui_ticks" -v hz="$hz" 'BEGIN { printf "%.2f", d / hz / 10 * 100 }') %," \
   "the rest audio, MIDI and JACK threads)"
+# Each thread that ran, by name: which of them the period wakes.
+join "$work/threads0.txt" "$work/threads1.txt" | awk -v hz="$hz" '$4 - $2 > 0 {
+  printf "  thread %s (%s): %.2f %%\n", $1, $3, ($4 - $2) / hz / 10 * 100 }'
 # JACK's shared memory is the server's, mapped into every client; it is
 # shown apart, with the window's own share (PSS) of everything.
 jack_kb=$(awk '/^[0-9a-f]+-[0-9a-f]+ / { jack = ($6 ~ /^\/dev\/shm\/jack/) } /^Rss:/ && jack { k += $2 } END { print k + 0 }' "/proc/$app_pid/smaps")
