@@ -417,7 +417,9 @@ tab_to_param() { # tab_to_param PARAM
   done
   param_focused "$1"
 }
-ring_top() { field focus ring-bounds; }
+ring_top() { # the top edge of the focus ring
+  state | awk '$1 == "focus" { for (i = 2; i < NF; i++) if ($i == "ring-bounds") { print $(i + 2); exit } }'
+}
 # The cabinet list shows with the IMPULSE RESPONSE panel, which a click on
 # the response graph brings.
 read -r gx gy < <(state | awk -v s="$scale" -v ox="$sx" -v oy="$sy" '$1 == "control" && $8 == 83 {
