@@ -119,6 +119,9 @@ public:
   virtual void KeyboardStep(int direction, const MouseModifiers& mod);
   // Return or space on the focused control: a click at its centre.
   virtual void KeyboardActivate(const MouseModifiers& mod);
+  // What the focus ring goes round: the whole control, or the part the
+  // keys act on (a list's current row).
+  virtual Rect KeyboardFocusBounds() const { return mBounds; }
 
   // ---- Fixed operations ----
   void SetAction(IActionFunction action) { mAction = std::move(action); }

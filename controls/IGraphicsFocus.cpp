@@ -30,7 +30,9 @@ void IGraphics::SetKeyFocus(IControl* control, bool showRing) {
 Rect IGraphics::FocusRingBounds() const {
   const IControl* c = KeyFocus();
   if (c == nullptr) return {};
-  return c->Bounds().Padded(kRingGap + kRingWidth).Intersect(Rect(0, 0, mWidth, mHeight));
+  return c->KeyboardFocusBounds()
+      .Padded(kRingGap + kRingWidth)
+      .Intersect(Rect(0, 0, mWidth, mHeight));
 }
 
 bool IGraphics::MoveKeyFocus(int direction) {

@@ -363,13 +363,8 @@ void ZorelControl::OnPresetListEvent(int u) {
   const ListEvent event = mListEvent;
   mListEvent = {};
   if (event.kind == ListEvent::kClick) {
-    const int previous = s.mHighlightedRow;
     const int slot = mView.mListTopRow + u;
-    s.mHighlightedRow = slot;
-    mSurface.Post([previous, slot](IControlSurface& c) {
-      c.SetPresetRowColor(previous, color::kPresetRow, true);
-      c.SetPresetRowColor(slot, color::kPresetRowSelected, true);
-    });
+    SelectPresetRow(slot);
     if (s.mConnected) {
       if (s.mStoreArmed) {
         mSurface.Post([](IControlSurface& c) { c.SetTagHidden(kTagPresetDisplay, false); });

@@ -378,12 +378,7 @@ bool ZorelControl::MoveSelectedPreset(int delta) {
   request.to = to;
   if (!Rearrange(request, false)) return false;
   // The selection goes with the preset, so the keys can carry it further.
-  const int previous = mState.mHighlightedRow;
-  mState.mHighlightedRow = to;
-  mSurface.Post([previous, to](IControlSurface& c) {
-    c.SetPresetRowColor(previous, color::kPresetRow, true);
-    c.SetPresetRowColor(to, color::kPresetRowSelected, true);
-  });
+  SelectPresetRow(to);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // lit model and ambience buttons with the knob layers, and everything the
 // protocol reports (ISessionEvents). Only this file and the other editor
 // files name controls, always through SurfaceIds.h.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -32,6 +33,28 @@ void ZorelControl::SelectSection(int section) {
     c.ShowSection(section);
     if (compressor) c.SetCompressorRatio(ratio);
   });
+}
+
+void ZorelControl::SelectPresetRow(int slot) {
+  slot = std::clamp(slot, 0, kPresetSlotCount - 1);
+  const int previous = mState.mHighlightedRow;
+  mState.mHighlightedRow = slot;
+  mSurface.Post([previous, slot](IControlSurface& c) {
+    c.SetPresetRowColor(previous, color::kPresetRow, true);
+    c.SetPresetRowColor(slot, color::kPresetRowSelected, true);
+  });
+  ShowPresetRow(slot);
+}
+
+void ZorelControl::ShowPresetRow(int slot) {
+  constexpr int kVisibleRows = kPresetSlotCount - kPresetListLastTopRow;
+  const int top = mView.mListTopRow;
+  const int wanted =
+      std::clamp(std::clamp(top, slot - kVisibleRows + 1, slot), 0, kPresetListLastTopRow);
+  if (wanted == top) return;
+  mView.mListTopRow = wanted;
+  SetAndQueue(kParamScroll,
+              (kPresetListLastTopRow - wanted) / static_cast<double>(kPresetListLastTopRow));
 }
 
 void ZorelControl::SelectAmpModel(int model) {

@@ -189,6 +189,11 @@ public:
   bool MoveSelectedPreset(int delta);
   // The preset list's selected row, which the Edit menu's items act on.
   int SelectedPresetSlot() const { return mState.mHighlightedRow; }
+  // Moves that selection to `slot` (clamped to the list), scrolling the list
+  // as little as it must to show it; the pedal is not asked for anything.
+  void SelectPresetRow(int slot);
+  // Scrolls the preset list as little as it must to show `slot`.
+  void ShowPresetRow(int slot);
   bool RearrangeRunning() const {
     return (mRewrite && mRewrite->Running()) || mMapWait.has_value() || mMapVerify.has_value();
   }

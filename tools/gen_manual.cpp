@@ -3,14 +3,18 @@
 // document: a title page, a contents page with links, numbered pages with a
 // running header, and bookmarks for every chapter and section. Text is set in
 // the standard Helvetica faces, which every PDF viewer has, so nothing needs
-// to be embedded.
+// to be embedded. Pictures are PNG files (8-bit RGB, not interlaced, as
+// tools/render_manual_pictures.cpp writes them) from PICTURE_DIR; their
+// compressed data goes into the PDF as it is, since PDF's Flate filter with
+// the PNG predictors reads it directly.
 //
-//   gen_manual INPUT.txt OUTPUT.pdf VERSION
+//   gen_manual INPUT.txt OUTPUT.pdf VERSION [PICTURE_DIR]
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -90,7 +94,7 @@ std::string Num(double v) {
 
 // ---- The document read from the markup ----
 
-enum class Kind { kChapter, kSection, kParagraph, kBullet, kNote, kBoldLine };
+enum class Kind { kChapter, kSection, kParagraph, kBullet, kNote, kBoldLine, kPicture };
 struct Block {
   Kind kind;
   std::string text;
@@ -133,6 +137,8 @@ Source Parse(std::istream& in) {
       add(Kind::kNote, line.substr(2));
     else if (line.rfind("* ", 0) == 0)
       add(Kind::kBoldLine, line.substr(2));
+    else if (line.rfind("! ", 0) == 0)
+      add(Kind::kPicture, line.substr(2));
     else if (open)
       open->text += " " + line.substr(line.find_first_not_of(' '));
     else
@@ -141,6 +147,65 @@ Source Parse(std::istream& in) {
     if (open) open = &src.blocks.back();
   }
   return src;
+}
+
+// ---- Pictures ----
+
+struct Image {
+  std::string file;
+  uint32_t width = 0, height = 0;
+  std::string data; // the IDAT chunks joined: a zlib stream of PNG-filtered rows
+};
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+
+// Reads a PNG that the PDF can take as it is; false with the reason otherwise.
+bool ReadPng(const std::string& path, Image& image, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0) {
+    error = path + " is not a PNG file";
+    return false;
+  }
+  bool header = false;
+  for (size_t at = 8; at + 12 <= bytes.size();) {
+    const uint32_t length = BigEndian(bytes, at);
+    if (length > bytes.size() - at - 12) break;
+    const std::string type = bytes.substr(at + 4, 4);
+    if (type == "IHDR" && length >= 13) {
+      image.width = BigEndian(bytes, at + 8);
+      image.height = BigEndian(bytes, at + 12);
+      // bit depth 8, colour type 2 (RGB), interlace 0
+      if (bytes[at + 16] != 8 || bytes[at + 17] != 2 || bytes[at + 20] != 0) {
+        error = path + " is not an 8-bit RGB PNG without interlacing";
+        return false;
+      }
+      header = image.width > 0 && image.height > 0;
+    } else if (type == "IDAT") {
+      image.data.append(bytes, at + 8, length);
+    } else if (type == "IEND") {
+      break;
+    }
+    at += 12 + size_t(length);
+  }
+  if (!header || image.data.empty()) {
+    error = path + " is damaged or cut short";
+    return false;
+  }
+  image.file = path;
+  return true;
+}
+
+std::string ImageName(size_t index) {
+  return "Im" + std::to_string(index);
 }
 
 // ---- Layout ----
@@ -239,6 +304,33 @@ public:
     y -= 10;
   }
 
+  // A picture centred at 96 pixels per inch, never wider than the text,
+  // with its caption below; kept on one page with the caption.
+  void Picture(size_t index, const Image& image, const std::string& caption) {
+    double w = std::min(kTextWidth, image.width * 72.0 / 96.0);
+    double h = w * image.height / image.width;
+    const auto lines = Wrap(caption, kOblique, 9, kTextWidth - 40);
+    const double captionHeight = 12.0 * double(lines.size()) + 6;
+    const double room = kPageHeight - kMarginTop - kMarginBottom - captionHeight - 16;
+    if (h > room) {
+      w *= room / h;
+      h = room;
+    }
+    Need(h + captionHeight + 16);
+    y -= 8 + h;
+    const double x = kMarginLeft + (kTextWidth - w) / 2;
+    Current().content += "q " + Num(w) + " 0 0 " + Num(h) + " " + Num(x) + " " + Num(y) + " cm /" +
+                         ImageName(index) + " Do Q\n";
+    Current().content +=
+        "0.6 G 0.5 w " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " re S\n";
+    y -= 4;
+    for (const std::string& line : lines) {
+      y -= 12;
+      Text(kPageWidth / 2 - Width(line, kOblique, 9) / 2, y, kOblique, 9, line, 0.3);
+    }
+    y -= 14;
+  }
+
   void Chapter(const std::string& text) {
     NewPage();
     headings.push_back({true, text, int(pages.size()) - 1, y + 10});
@@ -262,7 +354,8 @@ public:
   double y = 0;
 };
 
-void LayoutBody(const Source& src, Layout& layout) {
+void LayoutBody(const Source& src, const std::vector<Image>& images, Layout& layout) {
+  size_t picture = 0;
   for (const Block& b : src.blocks) {
     switch (b.kind) {
     case Kind::kChapter:
@@ -283,6 +376,13 @@ void LayoutBody(const Source& src, Layout& layout) {
     case Kind::kBoldLine:
       layout.Paragraph(b.text, kBold, 10.5, 0, 15, 0);
       break;
+    case Kind::kPicture: {
+      const size_t space = b.text.find(' ');
+      layout.Picture(picture, images[picture],
+                     space == std::string::npos ? "" : b.text.substr(space + 1));
+      ++picture;
+      break;
+    }
     }
   }
 }
@@ -377,7 +477,7 @@ std::string Dest(int pageObj, double top) {
 }
 
 std::string Write(const Source& src, const std::vector<Page>& pages,
-                  const std::vector<Heading>& headings) {
+                  const std::vector<Heading>& headings, const std::vector<Image>& images) {
   PdfWriter pdf;
   const int catalog = pdf.Reserve(), pagesId = pdf.Reserve(), info = pdf.Reserve();
   const int fonts[3] = {pdf.Reserve(), pdf.Reserve(), pdf.Reserve()};
@@ -388,6 +488,8 @@ std::string Write(const Source& src, const std::vector<Page>& pages,
     contentIds.push_back(pdf.Reserve());
   }
   for (size_t i = 0; i < headings.size(); ++i) itemIds.push_back(pdf.Reserve());
+  std::vector<int> imageIds;
+  for (size_t i = 0; i < images.size(); ++i) imageIds.push_back(pdf.Reserve());
 
   pdf.Object(catalog, "<< /Type /Catalog /Pages " + Ref(pagesId) + " /Outlines " + Ref(outlines) +
                           " /PageMode /UseOutlines >>");
@@ -402,8 +504,22 @@ std::string Write(const Source& src, const std::vector<Page>& pages,
   for (int f = 0; f < 3; ++f)
     pdf.Object(fonts[f], "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(baseFonts[f]) +
                              " /Encoding /WinAnsiEncoding >>");
+  std::string xobjects;
+  for (size_t i = 0; i < images.size(); ++i) {
+    const Image& im = images[i];
+    const std::string w = std::to_string(im.width);
+    pdf.Object(imageIds[i], "<< /Type /XObject /Subtype /Image /Width " + w + " /Height " +
+                                std::to_string(im.height) +
+                                " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode"
+                                " /DecodeParms << /Predictor 15 /Colors 3 /BitsPerComponent 8"
+                                " /Columns " +
+                                w + " >> /Length " + std::to_string(im.data.size()) +
+                                " >>\nstream\n" + im.data + "\nendstream");
+    xobjects += " /" + ImageName(i) + " " + Ref(imageIds[i]);
+  }
   const std::string resources = "<< /Font << /F1 " + Ref(fonts[0]) + " /F2 " + Ref(fonts[1]) +
-                                " /F3 " + Ref(fonts[2]) + " >> >>";
+                                " /F3 " + Ref(fonts[2]) + " >>" +
+                                (xobjects.empty() ? "" : " /XObject <<" + xobjects + " >>") + " >>";
   for (size_t i = 0; i < pages.size(); ++i) {
     std::string annots;
     for (const Link& l : pages[i].links)
@@ -452,8 +568,8 @@ std::string Write(const Source& src, const std::vector<Page>& pages,
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s INPUT.txt OUTPUT.pdf VERSION\n", argv[0]);
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: %s INPUT.txt OUTPUT.pdf VERSION [PICTURE_DIR]\n", argv[0]);
     return 2;
   }
   std::ifstream in(argv[1]);
@@ -462,11 +578,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Source src = Parse(in);
+  std::vector<Image> images;
+  for (const Block& b : src.blocks) {
+    if (b.kind != Kind::kPicture) continue;
+    const std::string dir = argc == 5 ? argv[4] : ".";
+    images.emplace_back();
+    std::string error;
+    if (!ReadPng(dir + "/" + b.text.substr(0, b.text.find(' ')), images.back(), error)) {
+      std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+      return 1;
+    }
+  }
 
   // Lay the body out once to learn where the headings fall, then put the
   // title and contents pages in front and number everything.
   Layout body;
-  LayoutBody(src, body);
+  LayoutBody(src, images, body);
   const int contentsPages =
       int((body.headings.size() + kContentsLinesPerPage - 1) / kContentsLinesPerPage);
   const int shift = 1 + contentsPages;
@@ -492,7 +619,13 @@ int main(int argc, char** argv) {
   std::vector<Heading> headings = body.headings;
   for (Heading& h : headings) h.page += shift;
 
-  const std::string pdf = Write(src, pages, headings);
+  const std::string pdf = Write(src, pages, headings, images);
+  // An unchanged manual is left alone, so that nothing after it is rebuilt.
+  std::ifstream old(argv[2], std::ios::binary);
+  if (old &&
+      std::string((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>()) == pdf)
+    return 0;
+  old.close();
   std::ofstream out(argv[2], std::ios::binary);
   out.write(pdf.data(), std::streamsize(pdf.size()));
   if (!out) {

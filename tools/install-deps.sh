@@ -11,7 +11,7 @@ packages=(
   libgtk-3-dev libcairo2-dev librsvg2-dev libfreetype-dev libpng-dev
   fonts-roboto fonts-dseg fonts-fork-awesome fonts-dejavu-core fonts-league-spartan fonts-entypo
   xvfb xauth xdg-utils xdotool desktop-file-utils dpkg-dev gdb stress-ng
-  lintian appstream man-db
+  lintian appstream man-db poppler-utils
 )
 
 missing=()

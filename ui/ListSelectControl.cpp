@@ -6,6 +6,7 @@
 #include "controls/IGraphics.h"
 #include "editor/SurfaceIds.h"
 #include "editor/ZorelControl.h"
+#include "library/LibraryTables.h"
 #include "protocol/codec/ParamIds.h"
 
 namespace zorel::ui {
@@ -26,6 +27,53 @@ bool ListSelectControl::IsPresetList() const {
   return LinkedParam(0) == kParamPresetListRow;
 }
 
+bool ListSelectControl::IsCabinetList() const {
+  return LinkedParam(0) == kParamIRListRow;
+}
+
+int ListSelectControl::KeyRow() const {
+  if (IsPresetList()) return mEditor.SelectedPresetSlot();
+  if (mCabinetKeyRow >= 0) return mCabinetKeyRow;
+  return mEditor.ParamAt(kParamIR)->Int() * (lib::kCabinetCount - 1) / 127;
+}
+
+int ListSelectControl::KeyRowOnScreen() const {
+  return KeyRow() - (IsPresetList() ? mEditor.View().mListTopRow : 0);
+}
+
+bool ListSelectControl::TakesKeyboardFocus() const {
+  return (IsPresetList() || IsCabinetList()) && IControl::TakesKeyboardFocus();
+}
+
+// Up (+1) goes to the row above.
+void ListSelectControl::KeyboardStep(int direction, const igraphics::MouseModifiers&) {
+  const int row = KeyRow() - (direction > 0 ? 1 : -1);
+  if (IsPresetList())
+    mEditor.SelectPresetRow(row);
+  else
+    mCabinetKeyRow = std::clamp(row, 0, lib::kCabinetCount - 1);
+}
+
+// A click on the current row, scrolled into view first.
+void ListSelectControl::KeyboardActivate(const igraphics::MouseModifiers& mod) {
+  if (IsPresetList()) mEditor.ShowPresetRow(KeyRow());
+  const float y =
+      Bounds().T + (static_cast<float>(KeyRowOnScreen()) + 0.5f) * presetlist::kRowHeight;
+  const int row = KeyRow();
+  igraphics::MouseModifiers click = mod;
+  click.L = true;
+  MouseDown(Bounds().MW(), y, click);
+  MouseUp(Bounds().MW(), y, click);
+  if (IsCabinetList()) mCabinetKeyRow = row;
+}
+
+igraphics::Rect ListSelectControl::KeyboardFocusBounds() const {
+  const float top = Bounds().T + static_cast<float>(KeyRowOnScreen()) * presetlist::kRowHeight;
+  const igraphics::Rect row{Bounds().L, top, Bounds().R, top + presetlist::kRowHeight};
+  // A row scrolled out of sight: the ring goes round the list.
+  return row.T >= Bounds().T && row.B <= Bounds().B + 0.5f ? row : Bounds();
+}
+
 int ListSelectControl::SlotAt(float y) const {
   const int row = static_cast<int>(std::floor((y - presetlist::kTop) / presetlist::kRowHeight));
   const int top = mEditor.View().mListTopRow;
@@ -44,6 +92,7 @@ void ListSelectControl::ScrollOneRow(bool down) {
 void ListSelectControl::MouseDown(float x, float y, const igraphics::MouseModifiers& mod) {
   mPressed = true;
   mDragging = false;
+  mCabinetKeyRow = -1;
   mPressY = mLastY = y;
   mDragFrom = IsPresetList() ? SlotAt(y) : -1;
   mEditor.SetListEvent({ListEvent::kClick, Modifiers(mod), false});

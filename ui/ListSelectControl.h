@@ -16,6 +16,12 @@ namespace ui {
 // scrolls a row with every movement of the pointer near (or beyond) its top
 // or bottom edge, and the drop opens a small menu, Move here, Swap, Copy here
 // and Cancel, whose choice rearranges the pedal's presets.
+//
+// The preset list and the cabinet list also take the keyboard: Tab reaches
+// them, Up and Down move the current row (the preset list's selection, which
+// scrolls into view; a cursor over the cabinets, starting at the cabinet
+// playing), Return or space picks it as a click on it does. The focus ring
+// goes round the current row.
 class ListSelectControl : public igraphics::IInvisibleSelectControl3 {
 public:
   ListSelectControl(const igraphics::Rect& bounds, int paramIdx, ZorelControl& editor);
@@ -27,6 +33,10 @@ public:
   void MouseDoubleClick(float x, float y, const igraphics::MouseModifiers& mod) override;
   void MouseWheel(float x, float y, const igraphics::MouseModifiers& mod, float delta) override;
   void MenuItemChosen(igraphics::IPopupMenu* menu, int valueIndex) override;
+  bool TakesKeyboardFocus() const override;
+  void KeyboardStep(int direction, const igraphics::MouseModifiers& mod) override;
+  void KeyboardActivate(const igraphics::MouseModifiers& mod) override;
+  igraphics::Rect KeyboardFocusBounds() const override;
 
   // The items of the drop menu, in order.
   static constexpr const char* kDropItems[] = {"Move here", "Swap", "Copy here", "Cancel"};
@@ -39,6 +49,11 @@ public:
 
 private:
   bool IsPresetList() const;
+  bool IsCabinetList() const;
+  // The row the keys act on: a preset slot, or a cabinet row 0..8.
+  int KeyRow() const;
+  // Its place among the rows on screen (may lie outside them).
+  int KeyRowOnScreen() const;
   // The slot of the row under y, the list scrolled as it is now.
   int SlotAt(float y) const;
   void ScrollOneRow(bool down);
@@ -50,6 +65,7 @@ private:
   float mLastY = 0.f;
   int mDragFrom = -1;
   int mDropTo = -1;
+  int mCabinetKeyRow = -1; // -1: the cabinet playing
 };
 
 } // namespace ui

@@ -227,8 +227,13 @@ void AppHost::FallbackDrain() {
   // Measured in real time: after the user-interface thread was busy, the
   // timer's missed ticks come in a burst that says nothing about the stream.
   bool delivering = false;
+  const auto now = std::chrono::steady_clock::now();
+  if (PauseWhileQuiet(now)) {
+    // Paused on purpose: replies are read as they arrive.
+    if (mFallbackTimer) mFallbackTimer->SetPeriod(static_cast<uint32_t>(kStallWatchMs));
+    return;
+  }
   if (mStreamRunning) {
-    const auto now = std::chrono::steady_clock::now();
     const uint64_t callbacks = CallbackCount();
     if (callbacks != mLastSeenCallbacks) {
       mLastSeenCallbacks = callbacks;

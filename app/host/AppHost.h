@@ -46,6 +46,9 @@ public:
   static constexpr int kStallMs = 250;
   // While the stream delivers, the fallback drain only watches it.
   static constexpr int kStallWatchMs = 1000;
+  // No message either way for this long: the stream pauses (see
+  // Options::idlePauseMs).
+  static constexpr int kIdlePauseMs = 5000;
 
   struct Options {
     // Empty: RtMidi, on the API that $ZOREL_MIDI_API names ("alsa" or
@@ -75,6 +78,12 @@ public:
     // server dropped on a thread of its own, which can race the tool's own
     // close at exit; a stream that plays only silence is not worth that.)
     bool openAudio = true;
+    // The stream carries silence, and replies are handled on arrival
+    // without it (MidiWakeFd), so while the link is quiet for this long it
+    // is stopped, sparing the system its callback every buffer (at 64-frame
+    // JACK periods, 750 wake-ups a second); the first message either way
+    // starts it again. 0 keeps it running.
+    int idlePauseMs = kIdlePauseMs;
     ProbeOptions probe;
   };
 
@@ -186,6 +195,8 @@ public:
   // samples for each output channel, channel after channel.
   void OnAudioBuffer(double* output, const double* input, unsigned frames);
   bool StreamRunning() const { return mStreamRunning; }
+  // Stopped while the link is quiet (running again at its next message).
+  bool StreamPaused() const { return mStreamPaused; }
   const std::vector<std::string>& AudioDeviceNames() const { return mDeviceNames; }
   const std::vector<int>& OutputDevices() const { return mOutputDevices; }
   const std::vector<int>& InputDevices() const { return mInputDevices; }
@@ -224,6 +235,12 @@ private:
   void ClosePortOf(MidiDirection direction);
   bool PortListed(MidiDirection direction, const std::string& name);
   int FindDevice(const std::string& name, const std::vector<int>& candidates) const;
+  // Fades the running stream out (bounded wait) and stops it.
+  void StopRunningStream();
+  // Pauses the stream once the link has been quiet for idlePauseMs, starts
+  // it again when a message went either way; true while it is paused.
+  bool PauseWhileQuiet(std::chrono::steady_clock::time_point now);
+  void ResumeStream();
 
   Options mOptions;
   SettingsFile mSettingsFile;
@@ -286,6 +303,10 @@ private:
   std::chrono::steady_clock::time_point mLastCallbackSeen;
   bool mFallbackActive = false;
   bool mDevicesOpen = false;
+  // Idle pause (user-interface thread)
+  bool mStreamPaused = false;
+  uint64_t mLastTraffic = 0;
+  std::chrono::steady_clock::time_point mTrafficSeen;
 };
 
 } // namespace zorel

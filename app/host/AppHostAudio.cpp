@@ -1,6 +1,8 @@
 // The audio half of the host. The editor makes no sound: the stream exists
 // because its callback is where incoming MIDI reaches the editor, every 64
 // frames.
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -152,6 +154,8 @@ bool AppHost::InitAudio(int inputDevice, int outputDevice, int sampleRate, int b
   mLastCallbackSeen = std::chrono::steady_clock::now();
   mStopRequested = false;
   mStopDone = false;
+  mStreamPaused = false;
+  mTrafficSeen = mLastCallbackSeen;
   mEditor->SetBlockSize(kSubBlockFrames);
   mEditor->SetSampleRate(request.sampleRate);
   mEditor->SetOutputsConnected(static_cast<int>(request.outputChannels));
@@ -183,23 +187,70 @@ void AppHost::CloseAudio() {
       mStreamRunning = false;
       return;
     }
-    if (mAudio->IsStreamRunning()) {
-      mStopRequested = true;
-      const double bufferMs = 1000.0 * mStreamBufferSize / std::max(mStreamSampleRate, 1.0);
-      const int limitMs = std::max(kMinStopWaitMs, static_cast<int>(kStopWaitBuffers * bufferMs));
-      for (int waited = 0; !mStopDone && waited < limitMs; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      try {
-        mAudio->StopStream();
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "audio: %s\n", e.what());
-      }
-    }
+    StopRunningStream();
     mAudio->CloseStream();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "audio: %s\n", e.what());
   }
   mStreamRunning = false;
+  mStreamPaused = false;
+}
+
+void AppHost::StopRunningStream() {
+  if (!mAudio->IsStreamRunning()) return;
+  mStopRequested = true;
+  const double bufferMs = 1000.0 * mStreamBufferSize / std::max(mStreamSampleRate, 1.0);
+  const int limitMs = std::max(kMinStopWaitMs, static_cast<int>(kStopWaitBuffers * bufferMs));
+  for (int waited = 0; !mStopDone && waited < limitMs; waited += 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  try {
+    mAudio->StopStream();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "audio: %s\n", e.what());
+  }
+}
+
+bool AppHost::PauseWhileQuiet(std::chrono::steady_clock::time_point now) {
+  const uint64_t traffic =
+      mSent.load(std::memory_order_relaxed) + mReceived.load(std::memory_order_relaxed);
+  const bool quiet = traffic == mLastTraffic;
+  if (!quiet) {
+    mLastTraffic = traffic;
+    mTrafficSeen = now;
+  }
+  if (mStreamPaused) {
+    if (!quiet) ResumeStream();
+    return mStreamPaused;
+  }
+  // Without the wake-up on arrival, the stream is what reads the replies.
+  if (mOptions.idlePauseMs <= 0 || MidiWakeFd() < 0 || !mStreamRunning || !quiet ||
+      now - mTrafficSeen < std::chrono::milliseconds(mOptions.idlePauseMs))
+    return false;
+  try {
+    StopRunningStream();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "audio: %s\n", e.what());
+    return false;
+  }
+  mStreamPaused = true;
+  return true;
+}
+
+// As a fresh start: the first buffer fades in from silence.
+void AppHost::ResumeStream() {
+  mSubBlockCounter = 0;
+  mCallbackCount = 0;
+  mStopRequested = false;
+  mStopDone = false;
+  mLastSeenCallbacks = 0;
+  mLastCallbackSeen = std::chrono::steady_clock::now();
+  mStreamPaused = false;
+  try {
+    mAudio->StartStream();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "audio: %s\n", e.what());
+    mStreamRunning = false; // the fallback drain takes over
+  }
 }
 
 void AppHost::OnAudioBuffer(double* output, const double* input, unsigned frames) {
@@ -209,6 +260,9 @@ void AppHost::OnAudioBuffer(double* output, const double* input, unsigned frames
     return;
   }
   const bool first = mCallbackCount.load(std::memory_order_relaxed) == 0;
+  // Named once, so that top -H and the benchmarks tell it from the MIDI
+  // library's threads; renaming is one non-blocking system call.
+  if (first) pthread_setname_np(pthread_self(), "zorel audio");
   const bool stopping = mStopRequested.load(std::memory_order_acquire);
   (void)input; // the stream has no input channels, so there is nothing to fade
 

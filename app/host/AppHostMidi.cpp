@@ -1,5 +1,7 @@
 // The MIDI half of the host: the two library objects, the ports chosen by
 // exact name, the input callback that only queues, and the serialised send.
+#include <pthread.h>
+
 #include <cstdio>
 
 #include "app/host/AppHost.h"
@@ -199,7 +201,9 @@ void AppHost::WatchPorts() {
 
 void AppHost::OnMidiInput(const uint8_t* data, size_t size) {
   if (size == 0 || data == nullptr || mExiting.load(std::memory_order_acquire)) return;
-  mReceived.fetch_add(1, std::memory_order_relaxed);
+  // The MIDI library's thread, named at its first message (see OnAudioBuffer).
+  if (mReceived.fetch_add(1, std::memory_order_relaxed) == 0)
+    pthread_setname_np(pthread_self(), "zorel midi in");
   mBytesReceived.fetch_add(size, std::memory_order_relaxed);
   if (mTraffic.Active()) mTraffic.Record(TrafficDirection::kFromPedal, data, size);
   mEditor->QueueMidiInput(data, size);
@@ -214,6 +218,8 @@ bool AppHost::WaitForMidi(std::chrono::milliseconds timeout) {
 
 void AppHost::DrainArrivedMidi() {
   mMidiWake.Take();
+  // A paused stream runs again with the link.
+  if (mStreamPaused) PauseWhileQuiet(std::chrono::steady_clock::now());
   // Through the editor's try-lock, as the audio callback drains: whichever
   // gets there first handles the messages, one at a time, in arrival order.
   if (!mExiting) mEditor->ProcessQueuedMidiInput();

@@ -82,13 +82,15 @@ std::string DumpState(MainWindow& window) {
   if (g != nullptr && g->KeyFocus() != nullptr)
     for (int i = 0; i < g->ControlCount(); ++i)
       if (g->GetControl(i) == g->KeyFocus()) focus = i;
-  Line(out, "focus control %d ring %d\n", focus, g != nullptr && g->FocusRingShown() ? 1 : 0);
+  const igraphics::Rect ring = g != nullptr ? g->FocusRingBounds() : igraphics::Rect();
+  Line(out, "focus control %d ring %d ring-bounds %.1f %.1f %.1f %.1f\n", focus,
+       g != nullptr && g->FocusRingShown() ? 1 : 0, ring.L, ring.T, ring.R, ring.B);
 
   ZorelControl& editor = window.Host().Editor();
   {
     std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-    Line(out, "editor connected %d preset %d\n", editor.State().mConnected ? 1 : 0,
-         editor.State().mCurrentPresetSlot);
+    Line(out, "editor connected %d preset %d selected %d\n", editor.State().mConnected ? 1 : 0,
+         editor.State().mCurrentPresetSlot, editor.SelectedPresetSlot());
     // The 20 ms tick sleeps while it has nothing to do.
     Line(out, "tick running %d\n", editor.BaseTickRunning() ? 1 : 0);
     // The preset's values 0..73 in order, and where undo and compare stand.

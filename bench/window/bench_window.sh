@@ -74,18 +74,23 @@ sleep 8
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
 hz=$(getconf CLK_TCK)
-per_thread() { for t in /proc/"$app_pid"/task/*; do echo "${t##*/} $(awk '{ print $14 + $15 }' "$t/stat")"; done; }
+per_thread() { for t in /proc/"$app_pid"/task/*; do echo "${t##*/} $(awk '{ print $14 + $15 }' "$t/stat") $(tr ' ' '_' <"$t/comm")"; done; }
 per_thread >"$work/threads0.txt"
 t0=$(ticks)
 sleep 10
 t1=$(ticks)
 per_thread >"$work/threads1.txt"
+[ -z "${BENCH_THREADS:-}" ] || { echo "t0:"; cat "$work/threads0.txt"; echo "t1:"; cat "$work/threads1.txt"; }
 # The user-interface thread is the process's own id; the others are the
 # audio callback, RtMidi's and JACK's threads.
-ui_ticks=$(join "$work/threads0.txt" "$work/threads1.txt" | awk -v ui="$app_pid" '$1 == ui { print $3 - $2 }')
+ui_ticks=$(join "$work/threads0.txt" "$work/threads1.txt" | awk -v ui="$app_pid" '$1 == ui { print $4 - $2 }')
 echo "idle CPU over 10 s, connected: $(awk -v d=$((t1 - t0)) -v hz="$hz" 'BEGIN { printf "%.2f", d / hz / 10 * 100 }') % of a core" \
   "(user-interface thread $(awk -v d="$ui_ticks" -v hz="$hz" 'BEGIN { printf "%.2f", d / hz / 10 * 100 }') %," \
   "the rest audio, MIDI and JACK threads)"
+# Each thread that ran, by name: which of them the period wakes.
+awk -v hz="$hz" 'NR == FNR { start[$1] = $2; next }
+  $2 - start[$1] > 0 { printf "  thread %s (%s): %.2f %%\n", $1, $3, ($2 - start[$1]) / hz / 10 * 100 }' \
+  "$work/threads0.txt" "$work/threads1.txt"
 # JACK's shared memory is the server's, mapped into every client; it is
 # shown apart, with the window's own share (PSS) of everything.
 jack_kb=$(awk '/^[0-9a-f]+-[0-9a-f]+ / { jack = ($6 ~ /^\/dev\/shm\/jack/) } /^Rss:/ && jack { k += $2 } END { print k + 0 }' "/proc/$app_pid/smaps")

@@ -403,6 +403,62 @@ xdotool key Escape
 ring_off() { [ "$(ring)" = 0 ]; }
 wait_for 5 "Escape to hide the ring" ring_off
 
+# The lists: Tab reaches them, Down and Up move the current row (the ring
+# goes round it), Return picks it.
+param_focused() { # param_focused PARAM: the focused control is linked to PARAM
+  state | awk -v i="$(focused)" -v p="$1" '$1 == "control" && $2 == i && $8 == p { found = 1 }
+    END { exit !found }'
+}
+tab_to_param() { # tab_to_param PARAM
+  for _ in $(seq 300); do
+    param_focused "$1" && return 0
+    xdotool key Tab
+    sleep 0.03
+  done
+  param_focused "$1"
+}
+ring_top() { # the top edge of the focus ring
+  state | awk '$1 == "focus" { for (i = 2; i < NF; i++) if ($i == "ring-bounds") { print $(i + 2); exit } }'
+}
+# The cabinet list shows with the IMPULSE RESPONSE panel, which a click on
+# the response graph brings.
+read -r gx gy < <(state | awk -v s="$scale" -v ox="$sx" -v oy="$sy" '$1 == "control" && $8 == 83 {
+  for (i = 1; i < NF; i++) if ($i == "bounds") { printf "%d %d\n", ox + ($(i+1) + $(i+3)) / 2 * s, oy + ($(i+2) + $(i+4)) / 2 * s; exit } }')
+[ -n "${gx:-}" ] || fail "no response graph (parameter 83) on the surface"
+xdotool mousemove "$gx" "$gy" click 1
+tab_to_param 81 || fail "Tab never reached the cabinet list"
+cabinet() { state | awk '$1 == "preset-values" { print int($16 * 8 / 127) }'; }
+cabinet_before=$(cabinet)
+ring_before=$(ring_top)
+if [ "$cabinet_before" -lt 8 ]; then step_key=Down want=$((cabinet_before + 1)); else step_key=Up want=7; fi
+xdotool key "$step_key"
+ring_moved() { [ "$(ring_top)" != "$ring_before" ]; }
+wait_for 5 "the ring to follow the cabinet list's cursor" ring_moved
+[ "$(cabinet)" = "$cabinet_before" ] || fail "moving the cursor changed the cabinet"
+xdotool key Return
+cabinet_picked() { [ "$(cabinet)" = "$want" ]; }
+wait_for 5 "Return to pick cabinet $want" cabinet_picked
+echo "keyboard: the cabinet list went from cabinet $cabinet_before to $want"
+
+tab_to_param 80 || fail "Tab never reached the preset list"
+selected() { field editor selected; }
+row_start=$(selected)
+[ "$row_start" -lt 127 ] || fail "the preset list's selection is on its last row"
+xdotool key Down
+row_down() { [ "$(selected)" = $((row_start + 1)) ]; }
+wait_for 5 "Down to move the preset list's selection" row_down
+shot keyboard-lists
+[ "$(field editor preset)" != $((row_start + 1)) ] || fail "moving the selection changed the preset"
+xdotool key Return
+preset_picked() { [ "$(field editor preset)" = $((row_start + 1)) ]; }
+wait_for 5 "Return to select preset $((row_start + 1))" preset_picked
+xdotool key Up Return
+preset_back() { [ "$(field editor preset)" = "$row_start" ]; }
+wait_for 5 "Up and Return to go back to preset $row_start" preset_back
+echo "keyboard: the preset list selected $((row_start + 1)), then $row_start, from the keys"
+xdotool key Escape
+wait_for 5 "Escape to hide the ring" ring_off
+
 # ---- the preset name is edited in a text field over the surface -----------------------
 step name-entry
 control_centre() { # control_centre TAG: screen x and y of the control's centre

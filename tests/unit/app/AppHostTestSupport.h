@@ -222,6 +222,7 @@ protected:
     options.midiInPort = std::move(inOverride);
     options.midiOutPort = std::move(outOverride);
     options.findPedalAtStart = findPedalAtStart;
+    options.idlePauseMs = idlePauseMs;
     options.probe.listen = std::chrono::milliseconds(300);
     host = std::make_unique<AppHost>(std::move(options));
     return *host;
@@ -236,6 +237,8 @@ protected:
   std::unique_ptr<AppHost> host;
   // Off unless a test is about it: the search asks every port and waits.
   bool findPedalAtStart = false;
+  // Off unless a test is about it: it counts real time.
+  int idlePauseMs = 0;
 };
 
 } // namespace zorel::test

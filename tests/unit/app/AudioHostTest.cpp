@@ -140,6 +140,55 @@ TEST_F(AudioHost, ClosingFadesOutThroughTheCallback) {
 
 // A stream that stopped calling back (a vanished server) neither hangs the
 // close nor keeps the pedal's replies queued.
+// The stream carries silence and replies are read on arrival, so a quiet
+// link stops it; a message either way starts it again, fading in, and the
+// fallback drain keeps only watching meanwhile.
+TEST_F(AudioHost, AQuietLinkPausesTheStreamAndAMessageStartsItAgain) {
+  idlePauseMs = 100;
+  AppHost& h = Init({FakeAudioWorld::Device("Speakers", 2, 0, true)});
+  ASSERT_TRUE(h.TryChangeAudio());
+  ASSERT_GE(h.MidiWakeFd(), 0);
+  audio.Run(64);
+  h.FallbackDrain();
+  EXPECT_TRUE(audio.running) << "not quiet for long enough yet";
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  audio.Run(64); // still calling back: not a stalled stream
+  h.FallbackDrain();
+  EXPECT_TRUE(h.StreamPaused());
+  EXPECT_FALSE(audio.running);
+  EXPECT_TRUE(audio.open) << "stopped, not closed: the device stays ours";
+  EXPECT_TRUE(AllSilent(audio.Run(64)));
+
+  // Paused on purpose is no stall: no fallback drain at the short period.
+  std::this_thread::sleep_for(std::chrono::milliseconds(AppHost::kStallMs + 20));
+  h.FallbackDrain();
+  EXPECT_FALSE(h.FallbackActive());
+  EXPECT_TRUE(h.StreamPaused());
+
+  // A reply arrives: read at once on this thread, and the stream runs again.
+  h.OnMidiInput(kReply.data(), kReply.size());
+  h.DrainArrivedMidi();
+  EXPECT_EQ(h.Editor().PendingSysExInput(), 0u);
+  EXPECT_FALSE(h.StreamPaused());
+  EXPECT_TRUE(audio.running);
+  EXPECT_EQ(h.CallbackCount(), 0u) << "a fresh start, which fades in";
+  EXPECT_TRUE(AllSilent(audio.Run(64, 0.0)));
+
+  // Paused again, a message seen by the watch alone also starts it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  audio.Run(64);
+  h.FallbackDrain();
+  ASSERT_TRUE(h.StreamPaused());
+  h.OnMidiInput(kReply.data(), kReply.size());
+  h.FallbackDrain();
+  EXPECT_FALSE(h.StreamPaused());
+  EXPECT_TRUE(audio.running);
+
+  h.CloseAudio();
+  EXPECT_FALSE(audio.open);
+}
+
 TEST_F(AudioHost, AStalledStreamIsClosedInBoundedTimeAndMidiFallsBack) {
   AppHost& h = Init({FakeAudioWorld::Device("Speakers", 2, 0, true)});
   ASSERT_TRUE(h.TryChangeAudio());

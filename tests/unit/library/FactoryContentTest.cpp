@@ -6,10 +6,14 @@
 #include "library/ByteReader.h"
 #include "library/FactoryContent.h"
 #include "library/WavDecoder.h"
+#include "resources/ManualResource.h"
 #include "resources/ResourceBundle.h"
 
 namespace zorel::lib {
 namespace {
+
+// The manual is a table of its own, which the window program adds at start.
+const bool kManualAdded = (AddResources(ManualResources()), AddResources(ManualResources()), true);
 
 using test::Exists;
 using test::ReadFileBytes;
@@ -140,14 +144,40 @@ TEST(Manual, IsAWellFormedPdfWithTheEditorsChapters) {
   size_t streams = 0;
   for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), stream); it != std::sregex_iterator();
        ++it, ++streams) {
-    const size_t start = static_cast<size_t>(it->position() + it->length());
-    ASSERT_EQ(pdf.compare(start + std::stoul((*it)[1]), 9, "endstream"), 0);
+    const size_t end = static_cast<size_t>(it->position() + it->length()) + std::stoul((*it)[1]);
+    ASSERT_EQ(pdf.compare(end + (pdf[end] == '\n' ? 1 : 0), 9, "endstream"), 0);
   }
   EXPECT_GE(streams, 8u);
   for (const char* chapter : {"(Getting started)", "(Working with presets)", "(Preset files)",
                               "(Backing up and restoring the pedal)", "(Impulse responses)",
                               "(Global settings)", "(Updating the firmware)"})
     EXPECT_NE(pdf.find(chapter), std::string::npos) << chapter;
+
+  // The pictures of the surface: each an RGB image drawn once, on a page of
+  // its own section.
+  const std::regex image("/Subtype /Image /Width (\\d+) /Height (\\d+) /ColorSpace /DeviceRGB");
+  size_t images = 0;
+  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), image); it != std::sregex_iterator();
+       ++it, ++images) {
+    EXPECT_GE(std::stoul((*it)[1]), 300u);
+    EXPECT_GE(std::stoul((*it)[2]), 150u);
+  }
+  EXPECT_EQ(images, 7u);
+  for (size_t i = 0; i < images; ++i) {
+    const std::string use = " cm /Im" + std::to_string(i) + " Do Q";
+    const size_t at = pdf.find(use);
+    EXPECT_NE(at, std::string::npos) << use;
+    EXPECT_EQ(pdf.find(use, at + 1), std::string::npos) << use;
+  }
+  const auto pageWith = [&pdf](const std::string& needle) {
+    const size_t at = pdf.find(needle);
+    if (at == std::string::npos) return std::string();
+    const size_t start = pdf.rfind("stream\n", at);
+    return pdf.substr(start, pdf.find("endstream", at) - start);
+  };
+  EXPECT_NE(pageWith("/Im0 Do").find("(The main window) Tj"), std::string::npos);
+  EXPECT_NE(pageWith("/Im5 Do").find("(Global settings) Tj"), std::string::npos);
+  EXPECT_NE(pageWith("/Im6 Do").find("(Updating the firmware) Tj"), std::string::npos);
 }
 
 } // namespace
