@@ -312,12 +312,17 @@ void AppHost::CloseMidi() {
     mMidiIn->CancelHandler();
     mMidiIn->ClosePort();
   }
+  // The output leaves the host under the lock the audio thread sends under,
+  // and closes outside it: a JACK output waits up to a second for a cycle of
+  // its client, which never comes when the server stopped running it.
+  std::unique_ptr<IMidiOutPort> out;
   {
     std::lock_guard<std::mutex> lock(mOutMutex);
-    if (mMidiOut) mMidiOut->ClosePort();
-    mMidiOut.reset();
+    out = std::move(mMidiOut);
     mOpenOutName.clear();
   }
+  if (out) out->ClosePort();
+  out.reset();
   mMidiIn.reset();
   mOpenInName.clear();
 }

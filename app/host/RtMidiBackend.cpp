@@ -1,7 +1,9 @@
 #include <RtMidi.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -127,10 +129,55 @@ private:
   std::atomic<int> mInside{0};
 };
 
+// RtMidi's JACK output frees its ring buffer before it closes its JACK
+// client, and the client's process thread may still be in a cycle that
+// began just before the port closed, reading that buffer: deleting the
+// object at once is a use after free on JACK's thread (a SIGSEGV in
+// jack_ringbuffer_peek, once in a few thousand deletions). So closed JACK
+// outputs are kept here until any such cycle is long over (a cycle ends
+// within its period, which is far shorter than kGrace), and deleted then;
+// whatever is left goes when the keeper does, after its grace.
+class ClosedOutputs {
+public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kGrace{100};
+
+  ~ClosedOutputs() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mKept.empty()) std::this_thread::sleep_until(mKept.back().closed + kGrace);
+    mKept.clear();
+  }
+  // `midi` has closed its port.
+  void Keep(std::unique_ptr<RtMidiOut> midi) {
+    // Its error callback pointed into the port object that is going.
+    midi->setErrorCallback(&PrintError, nullptr);
+    std::lock_guard<std::mutex> lock(mMutex);
+    const Clock::time_point now = Clock::now();
+    while (!mKept.empty() && now - mKept.front().closed >= kGrace) mKept.pop_front();
+    mKept.push_back({now, std::move(midi)});
+  }
+
+private:
+  static void PrintError(RtMidiError::Type, const std::string& text, void*) {
+    std::fprintf(stderr, "MIDI: %s\n", text.c_str());
+  }
+  struct Kept {
+    Clock::time_point closed;
+    std::unique_ptr<RtMidiOut> midi;
+  };
+  std::mutex mMutex;
+  std::deque<Kept> mKept;
+};
+
 class RtOutPort final : public RtPorts<RtMidiOut, IMidiOutPort> {
 public:
+  // `closed`: where the library object goes when the port does (JACK); null
+  // deletes it at once.
+  explicit RtOutPort(std::shared_ptr<ClosedOutputs> closed) : mClosed(std::move(closed)) {}
   ~RtOutPort() override {
-    if (mMidi) mMidi->closePort();
+    if (!mMidi) return;
+    mMidi->closePort();
+    if (mClosed) mClosed->Keep(std::move(mMidi));
   }
   bool Send(const uint8_t* data, size_t size) override {
     mLog.Clear();
@@ -141,6 +188,9 @@ public:
     }
     return mLog.FirstFailure(false).empty();
   }
+
+private:
+  std::shared_ptr<ClosedOutputs> mClosed;
 };
 
 // Both objects on one API. A JACK client that finds no server only warns,
@@ -148,8 +198,9 @@ public:
 MidiObjects Open(RtMidi::Api api, const std::string& inClient, const std::string& outClient) {
   MidiObjects objects;
   const std::string apiName = RtMidi::getApiDisplayName(api);
+  auto closed = api == RtMidi::UNIX_JACK ? std::make_shared<ClosedOutputs>() : nullptr;
   auto in = std::make_unique<RtInPort>();
-  auto out = std::make_unique<RtOutPort>();
+  auto out = std::make_unique<RtOutPort>(closed);
   try {
     in->Attach(std::make_unique<RtMidiIn>(api, inClient));
     in->Log().Clear();
@@ -181,8 +232,8 @@ MidiObjects Open(RtMidi::Api api, const std::string& inClient, const std::string
     }
     return port;
   };
-  objects.moreOutputs = [api](const std::string& client) -> std::unique_ptr<IMidiOutPort> {
-    auto port = std::make_unique<RtOutPort>();
+  objects.moreOutputs = [api, closed](const std::string& client) -> std::unique_ptr<IMidiOutPort> {
+    auto port = std::make_unique<RtOutPort>(closed);
     try {
       port->Attach(std::make_unique<RtMidiOut>(api, client));
     } catch (const RtMidiError&) {

@@ -41,7 +41,8 @@ struct FakeMidiWorld {
   std::atomic<int> inSend{0};
   std::atomic<bool> overlapped{false};
   bool ignoresSysEx = true;
-  std::function<void()> onOpenOut; // runs inside the output's OpenPort
+  std::function<void()> onOpenOut;  // runs inside the output's OpenPort
+  std::function<void()> onCloseOut; // runs inside the output's ClosePort
 
   // A message arriving at the input port, as the library's thread delivers it.
   void Deliver(const Bytes& message) {
@@ -93,6 +94,7 @@ public:
   }
   void ClosePort() override {
     if (mWorld.inSend.load() != 0) mWorld.overlapped = true;
+    if (mWorld.onCloseOut) mWorld.onCloseOut();
     FakePorts::ClosePort();
   }
   bool Send(const uint8_t* data, size_t size) override {

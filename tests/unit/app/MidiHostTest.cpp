@@ -221,20 +221,20 @@ TEST_F(MidiHost, SendsFromTwoThreadsNeverOverlap) {
   EXPECT_GT(h.MessagesSent(), 0u);
 }
 
-// Opening a port can take the MIDI system a long time; a send from the audio
-// thread meanwhile must not wait for it (it finds no port and returns).
-TEST_F(MidiHost, ASendWhileThePortIsBeingOpenedReturnsAtOnce) {
-  AppHost& h = Started();
-  midi.outPorts.push_back("Other In");
+// Runs `change` on a thread of its own until it is held inside `hook` (a
+// port call of the fake MIDI system), then sends as the audio thread does:
+// true when the send returned while the change was still held there.
+bool SendReturnsDuring(AppHost& h, std::function<void()>& hook,
+                       const std::function<void()>& change) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  std::atomic<bool> opening{false};
-  midi.onOpenOut = [&] {
-    opening = true;
+  std::atomic<bool> inside{false};
+  hook = [&] {
+    inside = true;
     released.wait();
   };
-  std::thread change([&] { h.SelectMidiDevice(MidiDirection::kOutput, "Other In", false); });
-  while (!opening) std::this_thread::yield();
+  std::thread changer(change);
+  while (!inside) std::this_thread::yield();
   std::atomic<bool> returned{false};
   std::thread audio([&] {
     const Bytes m = SysEx(9);
@@ -243,12 +243,34 @@ TEST_F(MidiHost, ASendWhileThePortIsBeingOpenedReturnsAtOnce) {
   });
   for (int i = 0; i < 500 && !returned; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(returned) << "the send waited for the port to open";
+  const bool result = returned;
   release.set_value();
   audio.join();
-  change.join();
-  midi.onOpenOut = nullptr;
+  changer.join();
+  hook = nullptr;
+  return result;
+}
+
+// Opening a port can take the MIDI system a long time; a send from the audio
+// thread meanwhile must not wait for it (it finds no port and returns).
+TEST_F(MidiHost, ASendWhileThePortIsBeingOpenedReturnsAtOnce) {
+  AppHost& h = Started();
+  midi.outPorts.push_back("Other In");
+  EXPECT_TRUE(SendReturnsDuring(h, midi.onOpenOut, [&] {
+    h.SelectMidiDevice(MidiDirection::kOutput, "Other In", false);
+  })) << "the send waited for the port to open";
   EXPECT_EQ(midi.openOut, "Other In");
+}
+
+// New clients for a silent link: closing the old output can keep the MIDI
+// system a second (JACK waits for a cycle of a client that no longer runs);
+// a send from the audio thread meanwhile must not wait for it.
+TEST_F(MidiHost, ASendWhileTheOldOutputClosesReturnsAtOnce) {
+  AppHost& h = Started();
+  EXPECT_TRUE(SendReturnsDuring(h, midi.onCloseOut, [&] { h.RenewMidiClients(); }))
+      << "the send waited for the old output to close";
+  EXPECT_EQ(midi.pairsMade, 2);
+  EXPECT_EQ(midi.openOut, "Pedal In");
 }
 
 } // namespace
