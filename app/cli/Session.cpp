@@ -237,6 +237,7 @@ void Session::Pump() {
   ShowTraffic();
   ShowDeviceLines();
   ShowProgress();
+  if (mOffline) mOffline->SaveIfDue();
 }
 
 void Session::ShowTraffic() {

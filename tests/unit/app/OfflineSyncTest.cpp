@@ -189,6 +189,29 @@ TEST_F(TempLibrary, TheOfflineCopyIsSeededFromTheCacheAndSurvivesARestart) {
   EXPECT_EQ(std::filesystem::file_size(OfflineStatePath(root)), 7u);
 }
 
+TEST_F(TempLibrary, ABurstOfChangesIsWrittenOnceAndNothingIsLostAtTheEnd) {
+  {
+    OfflinePedal copy(root);
+    std::string error;
+    ASSERT_TRUE(copy.Open(error)) << error;
+    const int seeded = copy.Saves();
+    // An import's worth of stores, faster than a second.
+    for (int slot = 0; slot < 20; ++slot) {
+      PresetPayload p = copy.State().presets[static_cast<size_t>(slot)];
+      Rename(p, "Burst " + std::to_string(slot));
+      copy.Carry(BuildWritePreset(slot, p));
+    }
+    copy.SaveIfDue();
+    EXPECT_LE(copy.Saves() - seeded, 1);
+  }
+  OfflinePedal again(root);
+  std::string error;
+  ASSERT_TRUE(again.Open(error)) << error;
+  for (int slot = 0; slot < 20; ++slot)
+    EXPECT_EQ(TrimName(ParsePresetPayload(again.State().presets[static_cast<size_t>(slot)]).name),
+              "Burst " + std::to_string(slot));
+}
+
 TEST_F(TempLibrary, ReplacingTheCopyKeepsTheOldOneFirst) {
   OfflinePedal copy(root);
   std::string error, snapshot;
@@ -433,6 +456,23 @@ TEST_F(SyncApply, ARowThatCannotBeAppliedChangesNothingOnEitherSide) {
   EXPECT_EQ(result->status, SyncStatus::kCancelled);
   EXPECT_EQ(wire->pedal.State(), sides.pedal);
   EXPECT_EQ(copy->State(), sides.offline);
+}
+
+TEST_F(SyncApply, ANewCopyMadeAtThePedalHasNothingToSync) {
+  owned = MakeSides();
+  owned->pedal.programMap[7] = 42; // a setting of the user's own
+  preparePedal = [this](sim::PedalState& p) { p = owned->pedal; };
+  Session& s = OpenSync(Invocation::SyncMode::kDryRun, true);
+  ASSERT_TRUE(s.Connect()) << s.WaitFailure();
+  ASSERT_TRUE(RequestPedalDetails(s.Editor()));
+  ASSERT_TRUE(s.WaitUntil([](ZorelControl& e) { return PedalDetailsKnown(e); },
+                          Session::Activity::kReceived))
+      << s.WaitFailure();
+  const auto seed = std::make_unique<sim::PedalState>(SeedFromEditor(s.Editor()));
+  EXPECT_EQ(seed->programMap[7], 42);
+  EXPECT_EQ(seed->globalData, owned->pedal.globalData);
+  for (const SyncRow& row : PlanSync(*WholeImage(*seed), *PedalImageOf(s.Editor())))
+    ADD_FAILURE() << DescribeSyncRow(row);
 }
 
 TEST(SyncCommandLine, SyncTakesExactlyOneModeAndOfflineGoesWithOtherCommands) {
