@@ -223,10 +223,13 @@ void SyncWindow::Close() {
   g_object_unref(mStore);
   mWindow = mView = mStatus = mProgress = nullptr;
   mStore = nullptr;
+  mPlan = Plan::kNone;
+  // Apply's question may be what is open: the run and the copy go once it
+  // is answered.
+  if (mStarting) return;
   // A run still writing the pedal ends there; its result is the editor's.
   mRun.reset();
   mCopy.reset();
-  mPlan = Plan::kNone;
 }
 
 gboolean SyncWindow::OnPoll(gpointer self) {
@@ -304,7 +307,7 @@ void SyncWindow::MakePlan() {
 }
 
 void SyncWindow::Refresh() {
-  if (mRun && mRun->Running()) {
+  if (mStarting || (mRun && mRun->Running())) {
     ShowStatus("The sync is on its way; wait for its result.");
     return;
   }
@@ -399,7 +402,7 @@ void SyncWindow::ChooseKeepBoth() {
 }
 
 void SyncWindow::Apply() {
-  if (mRun && mRun->Running()) {
+  if (mStarting || (mRun && mRun->Running())) {
     ShowStatus("The sync is on its way; wait for its result.");
     return;
   }
@@ -409,9 +412,15 @@ void SyncWindow::Apply() {
   }
   mRun = std::make_unique<SyncRun>(mHost.Editor(), *mCopy);
   ShowStatus("Applying...");
-  // The question may be answered with the window closed.
+  mStarting = true;
   mRun->Start(*mOfflineImage, *mPedalImage, mRows, true);
-  if (mWindow == nullptr) return;
+  mStarting = false;
+  // The question may have been answered with the window closed.
+  if (mWindow == nullptr) {
+    mRun.reset();
+    mCopy.reset();
+    return;
+  }
   Poll();
 }
 
@@ -429,11 +438,12 @@ void SyncWindow::Poll() {
     gtk_progress_bar_set_text(GTK_PROGRESS_BAR(mProgress), mRun->Doing().c_str());
     return;
   }
+  // Still asking (the poll runs under Apply's question): nothing yet.
+  if (mStarting || !mRun->Result()) return;
   gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(mProgress), 0.0);
   gtk_progress_bar_set_text(GTK_PROGRESS_BAR(mProgress), "");
   mLastResult = mRun->Result();
   mRun.reset();
-  if (!mLastResult) return;
   // What is left to sync, with the result above it.
   MakePlan();
   Fill();

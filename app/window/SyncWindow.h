@@ -99,6 +99,7 @@ private:
   std::unique_ptr<PedalImage> mPedalImage;
   std::vector<SyncRow> mRows;
   std::unique_ptr<SyncRun> mRun;
+  bool mStarting = false; // Apply's question is open
   std::optional<SyncResult> mLastResult;
 };
 
