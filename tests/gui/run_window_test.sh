@@ -849,9 +849,11 @@ focus_sync
 xdotool mousemove "$kx" "$ky" click 1
 sleep 0.3
 xdotool key alt+k
+sleep 1 # a button pressed by its mnemonic holds the pointer for a moment
 xdotool mousemove "$bx" "$by" click 1
 sleep 0.3
 xdotool key alt+b
+sleep 1
 chosen() { state | grep -q "^sync-row [0-9]* .* number $keep_slot choice keep-pedal " &&
   state | grep -q "^sync-row [0-9]* .* number $both_slot choice keep-both "; }
 wait_for 5 "keep the pedal's on preset $keep_slot, keep both on preset $both_slot" chosen
@@ -859,7 +861,12 @@ wait_for 5 "keep the pedal's on preset $keep_slot, keep both on preset $both_slo
   eval "$(xdotool getwindowgeometry --shell "$(sync_window)")"
   "$screenshot" "$shots/sync.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 }
-entries_before=$(find "$ZOREL_HOME/Collection" -name '*.q3p' | wc -l)
+entries() { # the preset files of the collection
+  local n=0 f
+  for f in "$ZOREL_HOME"/Collection/*.q3p; do [ -e "$f" ] && n=$((n + 1)); done
+  echo "$n"
+}
+entries_before=$(entries)
 writes_before=$(grep -ac "WritePreset" "$work/pedal-log.txt" || true)
 focus_sync
 xdotool key alt+a
@@ -872,7 +879,7 @@ return_while any_question
 synced() { state | grep -q '^sync-result succeeded ' && state | grep -q '^sync open 1 rows 0 '; }
 wait_for 60 "the sync to end with nothing left to sync" synced
 echo "sync: $(state | sed -n 's/^sync-result //p')"
-[ "$(find "$ZOREL_HOME/Collection" -name '*.q3p' | wc -l)" -gt "$entries_before" ] ||
+[ "$(entries)" -gt "$entries_before" ] ||
   fail "keep both added no entry to the collection"
 [ "$(grep -ac "WritePreset" "$work/pedal-log.txt" || true)" -gt "$writes_before" ] ||
   fail "nothing was written to the pedal"
