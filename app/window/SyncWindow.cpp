@@ -165,6 +165,7 @@ void SyncWindow::WatchConnection() {
     const SessionState& s = editor.State();
     if (!s.mConnected) {
       mOffered = false;
+      mDetailLooks = 0;
       return;
     }
     ready = s.mCacheInSync && !s.mBulkLoading;
@@ -175,7 +176,10 @@ void SyncWindow::WatchConnection() {
     return;
   }
   if (!PedalDetailsKnown(editor)) {
-    RequestPedalDetails(editor); // again at the next look while the pedal is busy
+    // Asked once (again while the pedal is busy, or after 10 s without an
+    // answer), not at every look.
+    constexpr int kLooksPerAsk = 20;
+    if (mDetailLooks++ % kLooksPerAsk == 0 && !RequestPedalDetails(editor)) mDetailLooks = 0;
     return;
   }
   mOffered = true;
@@ -199,6 +203,8 @@ void SyncWindow::Open(GtkWindow* parent) {
                               G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
   mView = gtk_tree_view_new_with_model(GTK_TREE_MODEL(mStore));
   AppendListColumns(mView, kColumnSpecs, false);
+  // Long lists of differences are cut in their column: whole in the tooltip.
+  gtk_tree_view_set_tooltip_column(GTK_TREE_VIEW(mView), kRowDifferences);
   gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(mView)),
                               GTK_SELECTION_MULTIPLE);
   gtk_box_pack_start(GTK_BOX(box), ScrolledList(mView), TRUE, TRUE, 0);

@@ -92,6 +92,7 @@ private:
   int mSeedLooks = 0;
   std::function<void()> mAfterSeed;
   bool mOffered = false; // this connection's offer is made (or not needed)
+  int mDetailLooks = 0;  // looks while the pedal's details are being read
   Plan mPlan = Plan::kNone;
   std::string mStatusText;
   std::unique_ptr<OfflinePedal> mCopy;

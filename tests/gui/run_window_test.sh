@@ -886,6 +886,10 @@ echo "sync: $(state | sed -n 's/^sync-result //p')"
 compgen -G "$ZOREL_HOME/Offline/Snapshots/*_sync.state" >/dev/null ||
   fail "no snapshot of the offline copy before it changed"
 wait_for 10 "the snapshot of the pedal's presets before the sync" snapshot_of sync
+focus_sync
+xdotool key ctrl+w
+wait_for 5 "the sync view to close" sync_closed
+wait_for 30 "a quiet link after the sync" quiet_pedal
 # The collection's index knows the pedal's preset kept.
 focus_main
 xdotool key alt+t
@@ -896,10 +900,6 @@ state | grep -q '^library-entry [0-9]* name .* tags "sync"' || fail "the kept pr
 focus_library
 xdotool key ctrl+w
 wait_for 5 "the Library window to close" library_closed
-focus_sync
-xdotool key ctrl+w
-wait_for 5 "the sync view to close" sync_closed
-wait_for 30 "a quiet link after the sync" quiet_pedal
 focus_main
 echo "sync: preset $keep_slot kept from the pedal, preset $both_slot kept in the collection and sent"
 
