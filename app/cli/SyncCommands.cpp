@@ -3,8 +3,6 @@
 // overwritten without a snapshot: the pedal's goes through the import, which
 // writes one of the whole pedal first; the offline copy's old state goes to
 // Offline/Snapshots before it is replaced.
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -14,11 +12,7 @@
 #include "app/host/SyncRun.h"
 #include "editor/Librarian.h"
 #include "library/BulkFile.h"
-#include "library/PresetFile.h"
 #include "library/SlotCache.h"
-#include "library/WavExport.h"
-#include "protocol/codec/IrTransfer.h"
-#include "protocol/codec/PedalMessages.h"
 #include "protocol/codec/SettingsBlocks.h"
 
 namespace zorel::cli {
