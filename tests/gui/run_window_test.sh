@@ -799,22 +799,31 @@ step sync-view
 window_title() { state | sed -n 's/^window "\([^"]*\)".*/\1/p'; }
 on_copy() { window_title | grep -q 'OFFLINE' && state | grep -q '^editor connected 1'; }
 on_pedal() { [ "$(window_title)" = "ZorelControl" ] && state | grep -q '^editor connected 1'; }
+# The window is made anew on each side (its title says which): the visible
+# one gets the keyboard.
+focus_top() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^ZorelControl'); do
+    xdotool windowfocus --sync "$w" 2>/dev/null && return 0
+  done
+  return 0 # the wait that follows says what did not happen
+}
 move_down() { # Edit > Move Preset Down on the selected row
-  focus_main
+  focus_top
   xdotool key alt+e
   sleep 0.5
   xdotool key w
   sleep 1
 }
 # File > Work Offline: the first copy is made of the pedal as it is now.
-focus_main
+focus_top
 xdotool key alt+f
 sleep 0.5
 xdotool key o
 wait_for 60 "the window on the offline copy" on_copy
 [ -f "$ZOREL_HOME/Offline/pedal.state" ] || fail "no offline copy was made"
 move_down # changed offline
-focus_main
+focus_top
 xdotool key alt+f
 sleep 0.5
 xdotool key o
@@ -822,7 +831,7 @@ wait_for 60 "the window back on the pedal" on_pedal
 # Connected again, the pedal read: the view offers itself.
 offered() { state | grep -q '^sync open 1 rows [1-9]'; }
 wait_for 60 "the sync view offered after the connection" offered
-sync_window() { xdotool search --name '^Sync with Offline Copy$' | head -n1; }
+sync_window() { xdotool search --onlyvisible --name '^Sync with Offline Copy$' | head -n1; }
 focus_sync() { xdotool windowfocus --sync "$(sync_window)" 2>/dev/null || true; }
 focus_sync
 xdotool key ctrl+w
@@ -831,7 +840,7 @@ wait_for 5 "the sync view to close" sync_closed
 move_down # changed on the pedal too
 move_down
 wait_for 30 "a quiet link after the moves" quiet_pedal
-focus_main
+focus_top
 xdotool key alt+t
 sleep 0.5
 xdotool key s
@@ -891,7 +900,7 @@ xdotool key ctrl+w
 wait_for 5 "the sync view to close" sync_closed
 wait_for 30 "a quiet link after the sync" quiet_pedal
 # The collection's index knows the pedal's preset kept.
-focus_main
+focus_top
 xdotool key alt+t
 sleep 0.5
 xdotool key l
@@ -900,7 +909,7 @@ state | grep -q '^library-entry [0-9]* name .* tags "sync"' || fail "the kept pr
 focus_library
 xdotool key ctrl+w
 wait_for 5 "the Library window to close" library_closed
-focus_main
+focus_top
 echo "sync: preset $keep_slot kept from the pedal, preset $both_slot kept in the collection and sent"
 
 # ---- a second start presents the first and ends with 0 ---------------------------------
