@@ -799,11 +799,14 @@ step sync-view
 window_title() { state | sed -n 's/^window "\([^"]*\)".*/\1/p'; }
 on_copy() { window_title | grep -q 'OFFLINE' && state | grep -q '^editor connected 1'; }
 on_pedal() { [ "$(window_title)" = "ZorelControl" ] && state | grep -q '^editor connected 1'; }
-# The window is made anew on each side (its title says which): the visible
-# one gets the keyboard.
+# The window is made anew on each side, and the offline title is no plain
+# ASCII name to search for: the program's visible window of the main
+# window's size gets the keyboard.
 focus_top() {
-  local w
-  for w in $(xdotool search --onlyvisible --name '^ZorelControl'); do
+  local w size
+  size="$(field window width)x$(field window height)"
+  for w in $(xdotool search --onlyvisible --class '[Zz]orel[Cc]ontrol'); do
+    [ "$(xdotool getwindowgeometry "$w" | awk '/Geometry:/ { print $2 }')" = "$size" ] || continue
     xdotool windowfocus --sync "$w" 2>/dev/null && return 0
   done
   return 0 # the wait that follows says what did not happen
