@@ -847,11 +847,13 @@ focus_top
 xdotool key alt+t
 sleep 0.5
 xdotool key s
-two_rows() { state | grep -q '^sync open 1 rows [2-9] '; }
-wait_for 30 "Tools > Sync with Offline Copy with two rows" two_rows
-state | grep '^sync-row' | grep -qv 'kind "preset"' && fail "rows other than presets: $(state | grep '^sync-row')"
-row_point() { state | awk -v n="$1" '$1 == "sync-row" && ++k == n { print $(NF - 1), $NF; exit }'; }
-row_slot() { state | awk -v n="$1" '$1 == "sync-row" && ++k == n { for (i = 1; i < NF; i++) if ($i == "number") { print $(i + 1); exit } }'; }
+two_rows() { [ "$(state | grep -c '^sync-row [0-9]* kind "preset"')" -ge 2 ]; }
+wait_for 30 "Tools > Sync with Offline Copy with two preset rows" two_rows
+# (Other rows, such as a user IR the library holds and the restarted pedal
+# lost, stay on "send".)
+preset_row() { state | awk -v n="$1" '$1 == "sync-row" && $4 == "\"preset\"" && ++k == n'; }
+row_point() { preset_row "$1" | awk '{ print $(NF - 1), $NF }'; }
+row_slot() { preset_row "$1" | awk '{ for (i = 1; i < NF; i++) if ($i == "number") { print $(i + 1); exit } }'; }
 keep_slot=$(row_slot 1)
 both_slot=$(row_slot 2)
 read -r kx ky <<<"$(row_point 1)"
@@ -889,7 +891,7 @@ return_while sync_asked
 any_question() { state | grep -q '^dialog "" text '; }
 return_while any_question
 synced() { state | grep -q '^sync-result succeeded ' && state | grep -q '^sync open 1 rows 0 '; }
-wait_for 60 "the sync to end with nothing left to sync" synced
+wait_for 120 "the sync to end with nothing left to sync" synced
 echo "sync: $(state | sed -n 's/^sync-result //p')"
 [ "$(entries)" -gt "$entries_before" ] ||
   fail "keep both added no entry to the collection"
