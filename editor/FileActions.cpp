@@ -73,14 +73,19 @@ bool ZorelControl::ImportBulkFile() {
           lib::FileErrorMessage(import.error, s.mLastBulkFilePath, import.systemError, "a backup"));
     return false;
   }
+  return ImportBulkBytes(std::move(import.bytes));
+}
+
+bool ZorelControl::ImportBulkBytes(std::vector<uint8_t> image) {
+  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   // Nothing goes to the pedal, and the cache stays as it is, unless the file
   // is a whole backup whose every preset and IR matches its own checksum.
-  const BulkCheckResult check = CheckBulkImage(import.bytes, ParamInt(kParamPatchOffset));
+  const BulkCheckResult check = CheckBulkImage(image, ParamInt(kParamPatchOffset));
   if (!check.Ok()) {
     ShowMessage(check.userMessage);
     return false;
   }
-  auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(import.bytes));
+  auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(image));
   auto irNumbers = check.irNumbers;
   return GuardOverwrite(Overwrite::kImport, -1,
                         [this, bytes, irNumbers] { ArmImport(std::move(*bytes), irNumbers); });

@@ -112,6 +112,24 @@ std::vector<lib::SnapshotPreset> SnapshotImagePresets(std::span<const uint8_t> i
   return out;
 }
 
+std::vector<CarriedIR> IRsToUpload(std::span<const uint8_t> file, const lib::SlotCache& cache) {
+  std::vector<CarriedIR> out;
+  const auto payload = PayloadFromPresetFile(file);
+  if (!payload) return out;
+  // The file's blocks come in the order of the user IRs its preset plays.
+  int block = 0;
+  auto check = [&](bool on, int number, const char* position) {
+    if (!on) return;
+    const auto carried = lib::PresetFileBlock(file, block++);
+    if (!carried || number < 0 || number >= kUserIRSlotCount) return;
+    if (cache.HoldsIRBlock(number, *carried)) return;
+    out.push_back({number, position, *carried});
+  };
+  check(PayloadUserIR7On(*payload), PayloadUserIR7Number(*payload), "IR 7");
+  check(PayloadUserIR8On(*payload), PayloadUserIR8Number(*payload), "IR 8");
+  return out;
+}
+
 std::vector<uint8_t> PresetFileOfSlot(std::span<const uint8_t> payload,
                                       const lib::SlotCache& cache) {
   lib::PresetFileInput input;
@@ -330,28 +348,11 @@ EntryLoadPlan PlanEntryLoad(ZorelControl& editor, const std::string& name, int s
     plan.entry.reset();
     return plan;
   }
-  // The blocks the file carries against what the pedal's user IRs hold:
-  // the preset plays the IR numbers it names, whatever they hold.
-  const auto payload = PayloadFromPresetFile(*bytes);
-  if (!payload) return plan;
-  const lib::SlotCache& cache = editor.Library().Slots();
-  int block = 0;
-  auto check = [&](bool on, int number, const char* position) {
-    if (!on) return;
-    const auto carried = lib::PresetFileBlock(*bytes, block++);
-    if (!carried || number >= kUserIRSlotCount) return;
-    if (cache.HoldsIRBlock(number, *carried)) return;
+  for (const CarriedIR& ir : IRsToUpload(*bytes, editor.Library().Slots()))
     plan.irNote += std::string(plan.irNote.empty() ? "" : "\n") + "The entry carries its own " +
-                   position + " \"" + lib::TrimName(lib::IRBlockName(*carried)) +
-                   "\", which user IR " + std::to_string(number + 1) +
-                   " of the pedal does not hold (as far as the library knows): the preset "
-                   "plays whatever user IR " +
-                   std::to_string(number + 1) +
-                   " holds. To upload the entry's IRs with it, select the preset and load " +
-                   editor.Librarian().Collection().PathOf(*plan.entry) + " as a preset file.";
-  };
-  check(PayloadUserIR7On(*payload), PayloadUserIR7Number(*payload), "IR 7");
-  check(PayloadUserIR8On(*payload), PayloadUserIR8Number(*payload), "IR 8");
+                   ir.position + " \"" + lib::TrimName(lib::IRBlockName(ir.block)) +
+                   "\", which goes up into user IR " + std::to_string(ir.number + 1) +
+                   " first (the pedal holds something else there, as far as the library knows).";
   return plan;
 }
 
@@ -370,7 +371,11 @@ bool LoadCollectionEntry(ZorelControl& editor, const lib::CollectionEntry& entry
   request.to = slot;
   request.inserted = *payload;
   request.source = "collection entry \"" + entry.name + "\"";
-  return editor.Rearrange(request, ask);
+  // The user IRs it brings go up first, as a preset file's load does.
+  std::vector<std::pair<int, lib::IRBlockBytes>> irs;
+  for (const CarriedIR& ir : IRsToUpload(*bytes, editor.Library().Slots()))
+    irs.emplace_back(ir.number, ir.block);
+  return editor.RearrangeAfterIRs(request, irs, ask);
 }
 
 bool RestoreSlotVersion(ZorelControl& editor, int slot, int number, bool ask) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "library/IRBlock.h"
 #include "library/collection/Collection.h"
 #include "library/collection/SlotHistory.h"
 #include "plugin/IParam.h"
@@ -57,6 +58,15 @@ std::string ShownParamValue(const iplug::IParam& param, int byte);
 // The presets of a snapshot image (as SnapshotStore writes it); empty when
 // the image is damaged.
 std::vector<lib::SnapshotPreset> SnapshotImagePresets(std::span<const uint8_t> image);
+
+// A user IR block a preset file carries for the IR number its preset
+// plays, where the library does not know the pedal to hold that block.
+struct CarriedIR {
+  int number = 0;       // user IR 0..255
+  const char* position; // "IR 7" or "IR 8"
+  lib::IRBlockBytes block{};
+};
+std::vector<CarriedIR> IRsToUpload(std::span<const uint8_t> file, const lib::SlotCache& cache);
 
 // The preset file (.q3p) of a cached slot: its name, its values, the names
 // of its user IRs and the blocks of those the library holds.
@@ -117,8 +127,9 @@ struct EntryLoadPlan {
 // Checks an entry (by id, file name or name) for loading onto `slot`.
 EntryLoadPlan PlanEntryLoad(ZorelControl& editor, const std::string& entry, int slot);
 
-// Loads the entry's preset onto `slot` (0..127): a snapshot of the slot,
-// write preset, read back. False when nothing was started; the result
+// Loads the entry's preset onto `slot` (0..127): the user IRs it carries
+// that the pedal does not hold go up first (RearrangeAfterIRs), then a
+// snapshot of the slot, write preset, read back. False when nothing was started; the result
 // comes as every rearrangement's does (LastRearrangeResult).
 bool LoadCollectionEntry(ZorelControl& editor, const lib::CollectionEntry& entry, int slot,
                          bool ask);

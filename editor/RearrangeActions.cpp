@@ -365,6 +365,21 @@ bool ZorelControl::InsertPresetFile(const std::string& path, int to, int free, b
   return Rearrange(request, ask);
 }
 
+bool ZorelControl::WriteSlots(const std::string& what, const std::string& tag,
+                              std::vector<SlotWrite> writes, bool ask,
+                              const std::string& question) {
+  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
+  if (writes.empty()) return RefuseRearrange("There is nothing to write.");
+  for (const SlotWrite& w : writes)
+    if (w.slot < 0 || w.slot >= kPresetSlotCount)
+      return RefuseRearrange("There is no preset " + std::to_string(w.slot) +
+                             ": the presets are 00..127.");
+  if (const std::string busy = RearrangeBusyReason(); !busy.empty()) return RefuseRearrange(busy);
+  std::sort(writes.begin(), writes.end(),
+            [](const SlotWrite& a, const SlotWrite& b) { return a.slot < b.slot; });
+  return StartRewrite(what, tag, std::move(writes), RewriteOrigin::kNew, ask, question);
+}
+
 bool ZorelControl::MoveSelectedPreset(int delta) {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   const int from = SelectedPresetSlot();

@@ -145,6 +145,7 @@ void ZorelControl::OnTimer() {
   mTick.Run();
   mRewrite->Tick();
   StepProgramMap();
+  StepIRsThenRearrange();
   // At most one message a tick: a snapshot's own requests wait for a tick
   // in which the sequences above sent nothing.
   if (mSender.SentCount() == sentBefore) StepSnapshotPrep();

@@ -14,6 +14,7 @@
 #include "editor/SurfaceChannel.h"
 #include "editor/SurfaceState.h"
 #include "editor/UserIRs.h"
+#include "library/IRBlock.h"
 #include "library/IRUpload.h"
 #include "library/PresetFileLoad.h"
 #include "library/Snapshots.h"
@@ -184,6 +185,22 @@ public:
   // An empty `path` asks for the file.
   bool InsertPresetFile(const std::string& path, int to, int free, bool ask,
                         bool fixProgramMap = false);
+  // Writes each of `writes` into its slot, as a rearrangement does: a
+  // snapshot of the slots first (file tag `tag`), write preset and read
+  // back, one undo step, the result once (LastRearrangeResult). `what`
+  // names it in the result ("Sync with the offline copy"). False when
+  // nothing was started.
+  bool WriteSlots(const std::string& what, const std::string& tag, std::vector<SlotWrite> writes,
+                  bool ask, const std::string& question);
+  // A rearrangement (a collection entry's insert) whose preset plays user
+  // IRs it brings along: `irs` (number, block) go up first through the
+  // import (a snapshot of the whole pedal, verified by reading the pedal
+  // again), and only when the pedal holds them is the slot written. An IR
+  // the pedal refuses ends it with a kFailed result and the slot as it was.
+  bool RearrangeAfterIRs(const RearrangeRequest& request,
+                         const std::vector<std::pair<int, lib::IRBlockBytes>>& irs, bool ask);
+  // Why no write to the pedal can start now; "" when one can.
+  std::string RearrangeBusyReason() const;
   // The selected row's preset one slot up (-1) or down (+1), the selection
   // following it: Ctrl+Up / Ctrl+Down.
   bool MoveSelectedPreset(int delta);
@@ -212,6 +229,10 @@ public:
   void EndEditGesture() override;
   bool StartExport();
   bool ImportBulkFile();
+  // The import of a bulk image already in memory (presets and user IRs as
+  // a backup holds them): checked, a snapshot of the whole pedal, then
+  // sent and verified as the file's import is. False when not started.
+  bool ImportBulkBytes(std::vector<uint8_t> image);
   bool SavePresetFile();
   bool LoadPresetFile();
   bool ImportWavForIR7();
@@ -431,7 +452,6 @@ private:
 
   // Rearrangements (RearrangeActions.cpp).
   enum class RewriteOrigin { kNew, kUndo, kRedo };
-  std::string RearrangeBusyReason() const;
   using ProgramMapValues = std::array<int, kPresetSlotCount>;
   bool StartRewrite(const std::string& what, const std::string& tag, std::vector<SlotWrite> writes,
                     RewriteOrigin origin, bool ask, const std::string& question,
@@ -441,6 +461,8 @@ private:
   // The program-change map of a rearrangement: read first when not known,
   // written after the slots and read back (RearrangeActions.cpp).
   void StepProgramMap();
+  // The rearrangement waiting for its user IRs' import (EntryLoadActions.cpp).
+  void StepIRsThenRearrange();
   void ProgramMapRead();
   bool UndoSlots(bool undo);
   std::string SlotList(const std::vector<SlotWrite>& writes) const;
@@ -520,6 +542,8 @@ private:
   std::optional<ProgramMapValues> mMapVerify; // written, its read-back awaited
   RearrangeResult mHeldResult;                // reported once the map is read back
   std::optional<RearrangeResult> mRearrangeResult;
+  std::optional<RearrangeRequest> mAfterIRs; // waits for its user IRs' import
+  int mAfterIRsTicks = 0;
   uint64_t mRearrangeResults = 0;
 };
 

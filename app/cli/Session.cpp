@@ -247,6 +247,7 @@ void Session::Pump() {
   ShowTraffic();
   ShowDeviceLines();
   ShowProgress();
+  if (mOffline) mOffline->SaveIfDue();
 }
 
 void Session::ShowTraffic() {

@@ -3,20 +3,16 @@
 // overwritten without a snapshot: the pedal's goes through the import, which
 // writes one of the whole pedal first; the offline copy's old state goes to
 // Offline/Snapshots before it is replaced.
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/cli/Commands.h"
 #include "app/host/OfflinePedal.h"
 #include "app/host/SyncPlan.h"
+#include "app/host/SyncRun.h"
+#include "editor/Librarian.h"
 #include "library/BulkFile.h"
-#include "library/PresetFile.h"
 #include "library/SlotCache.h"
-#include "library/WavExport.h"
-#include "protocol/codec/IrTransfer.h"
-#include "protocol/codec/PedalMessages.h"
 #include "protocol/codec/SettingsBlocks.h"
 
 namespace zorel::cli {
@@ -25,73 +21,14 @@ namespace {
 
 constexpr const char* kWhat = "sync";
 
-bool IRNameMatches(const lib::SlotCache& slots, int n, const std::string& name) {
-  const auto block = slots.ReadUserIRBlock(n);
-  if (!block) return false;
-  const std::string cached =
-      sim::IRBlockIsEmpty(*block) ? std::string() : TrimName(sim::IRBlockName(*block));
-  return cached == name;
-}
-
 bool ReadPedalDetails(Session& session) {
-  if (!session.Locked([](ZorelControl& e) { return e.ReadUserIRNames(); }))
+  if (!session.Locked([](ZorelControl& e) { return RequestPedalDetails(e); }))
     return Fail(kWhat, "the pedal is busy");
-  if (!session.WaitUntil([](ZorelControl& e) { return e.UserIRNamesKnown(); },
+  if (!session.WaitUntil([](ZorelControl& e) { return PedalDetailsKnown(e); },
                          Session::Activity::kReceived))
-    return Fail(kWhat, "the user IR names were not read: " + session.WaitFailure());
-  session.Locked([](ZorelControl& e) {
-    for (int type : {kSettingsMidiAssignments, kSettingsProgramMap})
-      if (!e.State().mSettingsKnown[static_cast<size_t>(type)])
-        e.Sender().SendRequestSettings(type);
-  });
-  if (!session.WaitUntil(
-          [](ZorelControl& e) {
-            return e.State().mSettingsKnown[kSettingsMidiAssignments] &&
-                   e.State().mSettingsKnown[kSettingsProgramMap];
-          },
-          Session::Activity::kReceived))
-    return Fail(kWhat, "the MIDI settings were not read: " + session.WaitFailure());
+    return Fail(kWhat,
+                "the user IR names and MIDI settings were not read: " + session.WaitFailure());
   return true;
-}
-
-// A settings parameter holds its block's byte as byte / maximum (normalized).
-uint8_t SettingByte(ZorelControl& e, int param) {
-  const iplug::IParam* p = e.ParamAt(param);
-  if (!p || p->Max() <= 0) return 0;
-  return static_cast<uint8_t>(std::lround(p->NormalizedCurrent() * p->Max()) & 0x7F);
-}
-
-// What the pedal holds, as the editor knows it after a connection: every
-// preset from the cache, user IRs whose cached block carries the name the
-// pedal reports (the others by name only), the settings blocks read.
-std::unique_ptr<PedalImage> PedalImageOf(ZorelControl& e) {
-  auto result = std::make_unique<PedalImage>();
-  PedalImage& image = *result;
-  const lib::SlotCache& slots = e.Library().Slots();
-  for (int slot = 0; slot < kPresetSlotCount; ++slot)
-    if (auto payload = slots.ReadPresetSlot(slot))
-      image.state.presets[static_cast<size_t>(slot)] = *payload;
-  const SessionState& s = e.State();
-  for (int n = 0; n < kUserIRSlotCount; ++n) {
-    const size_t i = static_cast<size_t>(n);
-    image.irNames[i] = s.mPedalIRNames[i];
-    if (s.mPedalIRNames[i] && IRNameMatches(slots, n, *s.mPedalIRNames[i])) {
-      image.irKnown[i] = true;
-      image.state.userIRs[i] = *slots.ReadUserIRBlock(n);
-    }
-  }
-  // The bytes of the blocks, as the reply handler turned them into values.
-  auto byte = [&](int param) { return SettingByte(e, param); };
-  image.globalKnown = s.mSettingsKnown[kSettingsGlobal];
-  for (const GlobalSettingsField& field : kGlobalSettingsFields)
-    image.state.globalData[field.dataOffset] = byte(field.param);
-  image.midiAssignmentsKnown = s.mSettingsKnown[kSettingsMidiAssignments];
-  for (int k = 0; k < kMidiAssignmentCount; ++k)
-    image.state.midiAssignments[static_cast<size_t>(k)] = byte(kMidiAssignmentFirstParam + k);
-  image.programMapKnown = s.mSettingsKnown[kSettingsProgramMap];
-  for (size_t k = 0; k < kProgramMapSize; ++k)
-    image.state.programMap[k] = static_cast<uint8_t>(s.mProgramMap[k] & 0x7F);
-  return result;
 }
 
 // Reads from the pedal the user IRs of `rows` whose content the library does
@@ -122,78 +59,24 @@ bool FetchPedalIRs(Session& session, const PedalImage& pedal, const std::vector<
 // settings only, preset 0 goes as the pedal holds it: the import's snapshot
 // of the whole pedal then comes before the settings change.
 std::vector<uint8_t> BulkOf(const SyncOutcome& outcome) {
-  std::vector<uint8_t> bytes;
   std::vector<int> slots = outcome.presetsToPedal;
   if (slots.empty() && outcome.irsToPedal.empty()) slots.push_back(0);
-  for (int slot : slots) {
-    const auto dump = BuildPresetDump(slot, outcome.pedal.presets[static_cast<size_t>(slot)]);
-    bytes.insert(bytes.end(), dump.begin(), dump.end());
-  }
-  for (int n : outcome.irsToPedal)
-    for (const auto& chunk : BuildIRTransfer(n, outcome.pedal.userIRs[static_cast<size_t>(n)]))
-      bytes.insert(bytes.end(), chunk.begin(), chunk.end());
-  return bytes;
-}
-
-// Settings go as the surface sends them, after the import's snapshot.
-void SendSettings(ZorelControl& e, const sim::PedalState& pedal) {
-  auto set = [&](int param, uint8_t v) {
-    const iplug::IParam* p = e.ParamAt(param);
-    if (p && p->Max() > 0 && SettingByte(e, param) != v) e.SetParameterValue(param, v / p->Max());
-  };
-  for (const GlobalSettingsField& field : kGlobalSettingsFields)
-    set(field.param, pedal.globalData[field.dataOffset]);
-  for (int k = 0; k < kMidiAssignmentCount; ++k)
-    set(kMidiAssignmentFirstParam + k, pedal.midiAssignments[static_cast<size_t>(k)]);
-  bool mapChanged = false;
-  for (size_t k = 0; k < kProgramMapSize; ++k) {
-    mapChanged = mapChanged || e.State().mProgramMap[k] != pedal.programMap[k];
-    e.State().mProgramMap[k] = pedal.programMap[k];
-  }
-  if (mapChanged) e.Sender().SendSettingsBlock(kSettingsProgramMap);
-}
-
-// A free path in <library>/Collection/ for `name` and the extension.
-std::string CollectionPath(const std::string& libraryRoot, std::string name,
-                           const std::string& extension) {
-  std::replace(name.begin(), name.end(), '/', '_');
-  if (name.empty() || name == "." || name == "..") name = "Untitled";
-  const std::string folder = libraryRoot + "/Collection/";
-  std::string path = folder + name + extension;
-  for (int n = 2; std::filesystem::exists(path); ++n)
-    path = folder + name + " (" + std::to_string(n) + ")" + extension;
-  return path;
+  return BulkImageOf(outcome.pedal, slots, outcome.irsToPedal);
 }
 
 } // namespace
 
-// Keep both: the pedal's version of a preset becomes a preset file in the
-// library's Collection folder (with the user IRs it plays, where the
-// library holds them), of a user IR a WAV file there; the offline version
-// then goes to the pedal as with send.
+// Keep both, through the collection: the pedal's version of a preset
+// becomes an entry (the index knows it at once); the offline version then
+// goes to the pedal as with send.
 bool SaveToCollection(Session& session, const PedalImage& pedal, const SyncRow& row,
                       std::string& written) {
-  std::error_code ec;
-  std::filesystem::create_directories(session.LibraryRoot() + "/Collection", ec);
-  const size_t i = static_cast<size_t>(row.number);
-  if (row.kind == SyncKind::kPreset) {
-    const ParsedPreset parsed = ParsePresetPayload(pedal.state.presets[i]);
-    lib::PresetFileInput input;
-    for (int k = 0; k < kNumPresetParams; ++k)
-      input.liveValues[static_cast<size_t>(k)] = parsed.values[static_cast<size_t>(k)];
-    input.ir7NameText = TrimName(parsed.ir7Name);
-    input.ir8NameText = TrimName(parsed.ir8Name);
-    written = CollectionPath(session.LibraryRoot(), TrimName(parsed.name), ".q3p");
-    return session.Locked([&](ZorelControl& e) {
-      return lib::WritePresetFile(written, input, e.Library().Slots()).written;
-    });
-  }
-  if (row.kind == SyncKind::kUserIR && pedal.irKnown[i]) {
-    written = CollectionPath(session.LibraryRoot(), row.pedalName, ".wav");
-    std::string error;
-    return lib::WriteIRWavFile(written, pedal.state.userIRs[i], error);
-  }
-  return false; // settings have no file of their own
+  return session.Locked([&](ZorelControl& e) {
+    const lib::CollectionAddResult added = KeepInCollection(e, pedal, row);
+    if (!added.Ok()) return false;
+    written = e.Librarian().Collection().PathOf(*added.entry);
+    return true;
+  });
 }
 
 namespace {

@@ -140,15 +140,29 @@ void OfflinePedal::Carry(std::span<const uint8_t> message) {
   if (!mPedal) return;
   for (const sim::Bytes& reply : mPedal->Exchange(message))
     if (mHandler) mHandler(reply.data(), reply.size());
-  // What the pedal stores is on disk before the next message: a crash or a
-  // power cut loses at most the message being handled.
-  if (mPedal->Model().Changed()) {
-    std::string error;
-    if (SaveLocked(error))
-      mSaveError.clear();
-    else
-      mSaveError = error;
-  }
+  // What the pedal stores is on disk a second later at most: the first
+  // change after a quiet second at once, the rest of a burst by SaveIfDue.
+  SaveChangesLocked();
+}
+
+void OfflinePedal::SaveIfDue() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  SaveChangesLocked();
+}
+
+int OfflinePedal::Saves() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mSaves;
+}
+
+void OfflinePedal::SaveChangesLocked() {
+  if (!mPedal || !mPedal->Model().Changed()) return;
+  if (std::chrono::steady_clock::now() - mLastSave < kSaveInterval) return;
+  std::string error;
+  if (SaveLocked(error))
+    mSaveError.clear();
+  else
+    mSaveError = error;
 }
 
 sim::PedalState OfflinePedal::State() const {
@@ -184,7 +198,9 @@ std::string OfflinePedal::LastSaveError() const {
 
 bool OfflinePedal::SaveLocked(std::string& error) {
   if (!mPedal) return false;
+  mLastSave = std::chrono::steady_clock::now();
   if (!sim::SaveStateFile(mPath, mPedal->State(), error)) return false;
+  ++mSaves;
   mPedal->Model().ClearChanged();
   return true;
 }

@@ -6,7 +6,10 @@
 //
 // Where it lives, under the library root:
 //   /Offline/pedal.state      the copy (sim/StateFile format), saved after
-//                             every message that changed what it stores
+//                             a message that changed what it stores, at
+//                             most once a second (a burst, such as an
+//                             import, is written once; SaveIfDue writes
+//                             what a burst left, the destructor the rest)
 //   /Offline/                 also the library root of an offline session:
 //                             its slot cache and snapshots stay apart from
 //                             those that mirror the real pedal, which the
@@ -23,6 +26,7 @@
 // the pedal and the handler. Answers are handed to the handler at once, on
 // the sending thread (the host's handler only queues them).
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -78,6 +82,12 @@ public:
                std::string* snapshotPath = nullptr);
   // Saves now; false with the reason when the file could not be written.
   bool Save(std::string& error);
+  // Saves what changed when the last save is a second old: the owner's
+  // timer calls it, so that a change is on disk a second later at most.
+  void SaveIfDue();
+  // How often the copy was written, for tests of the pace.
+  int Saves() const;
+  static constexpr std::chrono::milliseconds kSaveInterval{1000};
   // The reason the last automatic save failed, empty when it worked.
   std::string LastSaveError() const;
 
@@ -88,6 +98,7 @@ private:
   class InPort;
   class OutPort;
   bool SaveLocked(std::string& error);
+  void SaveChangesLocked();
 
   std::string mLibraryRoot;
   std::string mPath;
@@ -96,6 +107,8 @@ private:
   IMidiInPort::Handler mHandler;
   std::string mSaveError;
   bool mSeeded = false;
+  std::chrono::steady_clock::time_point mLastSave{};
+  int mSaves = 0;
 };
 
 } // namespace zorel

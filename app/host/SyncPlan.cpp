@@ -230,6 +230,18 @@ const char* SyncKindName(SyncKind kind) {
   return "";
 }
 
+const char* SyncChoiceName(SyncChoice choice) {
+  switch (choice) {
+  case SyncChoice::kSendToPedal:
+    return "send to pedal";
+  case SyncChoice::kKeepPedal:
+    return "keep pedal's";
+  case SyncChoice::kKeepBoth:
+    return "keep both";
+  }
+  return "";
+}
+
 std::vector<SyncRow> PlanSync(const PedalImage& offline, const PedalImage& pedal) {
   std::vector<SyncRow> rows;
   for (int slot = 0; slot < kPresetSlotCount; ++slot) ComparePreset(offline, pedal, slot, rows);

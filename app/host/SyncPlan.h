@@ -65,6 +65,8 @@ std::vector<SyncRow> PlanSync(const PedalImage& offline, const PedalImage& pedal
 // One line per row, as `zorelctl sync --dry-run` and the sync view list them.
 std::string DescribeSyncRow(const SyncRow& row);
 const char* SyncKindName(SyncKind kind);
+// "send to pedal", "keep pedal's", "keep both", as the sync view shows them.
+const char* SyncChoiceName(SyncChoice choice);
 
 // What each side holds once the plan is applied: `offline` with the
 // pedal's version of every kKeepPedal row, and `pedal` with the offline

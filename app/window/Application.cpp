@@ -216,6 +216,15 @@ int RunWindowOn(const WindowOptions& options, bool offline, bool& switchWanted,
           },
           &arrival));
     }
+    // The offline copy's changes reach the disk within a second.
+    if (offlinePedal)
+      signalSources.push_back(g_timeout_add(
+          500,
+          [](gpointer copy) -> gboolean {
+            static_cast<OfflinePedal*>(copy)->SaveIfDue();
+            return G_SOURCE_CONTINUE;
+          },
+          offlinePedal.get()));
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
       signalSources.push_back(g_unix_signal_add(
           sig,

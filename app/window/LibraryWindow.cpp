@@ -109,20 +109,6 @@ void SelectValue(GtkWidget* view, int column, int wanted) {
   }
 }
 
-// "x y" of a row's middle on the screen, or nothing when it is scrolled away.
-std::optional<std::pair<int, int>> RowPoint(GtkWidget* view, GtkTreePath* path) {
-  GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
-  if (bin == nullptr || !gtk_widget_get_mapped(view)) return std::nullopt;
-  GdkRectangle cell;
-  gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &cell);
-  GdkRectangle visible;
-  gtk_tree_view_get_visible_rect(GTK_TREE_VIEW(view), &visible);
-  if (cell.height <= 0 || cell.y < 0 || cell.y + cell.height > visible.height) return std::nullopt;
-  int ox = 0, oy = 0;
-  gdk_window_get_origin(bin, &ox, &oy);
-  return std::pair{ox + std::min(60, visible.width / 2), oy + cell.y + cell.height / 2};
-}
-
 } // namespace
 
 LibraryWindow::~LibraryWindow() {
@@ -639,12 +625,7 @@ std::string LibraryWindow::Dump() const {
   out += " " + Quoted(mLastLoad ? mLastLoad->text : "") + "\n";
   // The entries shown, in order, and the slot rows on screen, each with
   // the point of its row on the screen (or "-" when scrolled away).
-  const auto point = [](GtkWidget* view, GtkTreeModel* model, GtkTreeIter* iter) {
-    GtkTreePath* path = gtk_tree_model_get_path(model, iter);
-    const auto p = RowPoint(view, path);
-    gtk_tree_path_free(path);
-    return p ? " at " + std::to_string(p->first) + " " + std::to_string(p->second) : " at - -";
-  };
+  const auto point = &RowPointText;
   GtkTreeIter iter;
   for (bool ok = gtk_tree_model_get_iter_first(mEntryFiltered, &iter); ok;
        ok = gtk_tree_model_iter_next(mEntryFiltered, &iter)) {

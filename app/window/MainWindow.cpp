@@ -55,7 +55,7 @@ Area PrimaryMonitorArea(GtkWidget* window) {
 
 MainWindow::MainWindow(AppHost& host, GtkModalServices& modal, SurfaceFactory factory)
     : mHost(host), mModal(modal), mFactory(std::move(factory)), mMonitor(host), mUserIRs(host),
-      mLibrary(host) {
+      mLibrary(host), mSync(host) {
   mCommandHandler = [this](int command) { OnCommand(command); };
   mView.mOnResize = [this](Size surface) { FitToSurface(surface, false); };
 }
@@ -118,6 +118,8 @@ void MainWindow::Open() {
   FitToSurface(mView.OnScreen(), true);
   gtk_widget_show(mWindow);
   gtk_widget_grab_focus(mView.DrawingArea());
+  // On the pedal, an offline copy that differs from it is offered for sync.
+  if (!mOffline) mSync.Watch(GTK_WINDOW(mWindow));
   if (mPresentWanted) Present();
 }
 
@@ -152,8 +154,15 @@ gboolean MainWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 void MainWindow::ToggleOffline() {
-  mSwitchWanted = true;
-  RequestClose();
+  const auto leave = [this] {
+    mSwitchWanted = true;
+    RequestClose();
+  };
+  // The first offline copy takes the pedal's settings, read before it goes.
+  if (mOffline)
+    leave();
+  else
+    mSync.MakeCopyThen(leave);
 }
 
 void MainWindow::RequestClose() {
@@ -188,6 +197,8 @@ void MainWindow::Close() {
   mMonitor.Close();
   mUserIRs.Close();
   mLibrary.Close();
+  mSync.StopWatching();
+  mSync.Close();
   ZorelControl& editor = mHost.Editor();
   mModal.SetSurface(nullptr); // open prompts are cancelled
   {

@@ -11,6 +11,7 @@
 #include "app/window/LibraryWindow.h"
 #include "app/window/MonitorWindow.h"
 #include "app/window/SurfaceView.h"
+#include "app/window/SyncWindow.h"
 #include "app/window/UserIRsWindow.h"
 #include "controls/IGraphics.h"
 #include "editor/ControlSurface.h"
@@ -69,6 +70,7 @@ public:
   MonitorWindow& Monitor() { return mMonitor; }
   UserIRsWindow& UserIRs() { return mUserIRs; }
   LibraryWindow& Library() { return mLibrary; }
+  SyncWindow& Sync() { return mSync; }
 
   std::function<void()> mOnClosed;
 
@@ -87,6 +89,7 @@ private:
   MonitorWindow mMonitor;
   UserIRsWindow mUserIRs;
   LibraryWindow mLibrary;
+  SyncWindow mSync;
   std::unique_ptr<igraphics::IGraphics> mGraphics;
   std::unique_ptr<IControlSurface> mSurface;
   GtkWidget* mWindow = nullptr;

@@ -54,6 +54,10 @@ void OpenLibrary(MainWindow& window, const MenuItemSpec&) {
   window.Library().Open(window.Window());
 }
 
+void OpenSync(MainWindow& window, const MenuItemSpec&) {
+  window.Sync().Open(window.Window());
+}
+
 // Copy Preset To... / Swap With... / Move To...: the selected row's preset,
 // the target from a small dialog; the dialog is the question, and the
 // operation is one undo step with a snapshot before it.
@@ -172,6 +176,7 @@ constexpr MenuItemSpec kRows[] = {
     Item(kCmdMidiMonitor, kTools, "MIDI &Monitor...", &OpenMonitor),
     Item(kCmdUserIRs, kTools, "&User IRs...", &OpenUserIRs),
     Item(kCmdLibrary, kTools, "&Library...", &OpenLibrary),
+    Item(kCmdSync, kTools, "&Sync with Offline Copy...", &OpenSync),
 
     // Help stands last, where every desktop puts it.
     Item(kCmdAbout, kHelp, "&About", &OnWindow<&MainWindow::ShowAbout>),

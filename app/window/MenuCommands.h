@@ -37,6 +37,8 @@ enum MenuCommand {
   kCmdUserIRs = 40130,
   // Tools > Library...
   kCmdLibrary = 40135,
+  // Tools > Sync with Offline Copy...
+  kCmdSync = 40136,
   // File > Work Offline: the window switches between the pedal and the
   // library's offline copy of it.
   kCmdWorkOffline = 40140,

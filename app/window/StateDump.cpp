@@ -104,6 +104,7 @@ std::string DumpState(MainWindow& window) {
   Line(out, "user-irs open %d rows %d status ", irs.IsOpen() ? 1 : 0, irs.RowsShown());
   out += Quoted(irs.Status()) + "\n";
   out += window.Library().Dump();
+  out += window.Sync().Dump();
   GList* toplevels = gtk_window_list_toplevels();
   for (GList* l = toplevels; l != nullptr; l = l->next) {
     GtkWindow* w = GTK_WINDOW(l->data);

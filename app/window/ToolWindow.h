@@ -6,8 +6,12 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "app/window/WindowKeys.h"
 
@@ -109,6 +113,29 @@ inline int SelectedInt(GtkWidget* view, int column, int none = -1) {
   int value = none;
   gtk_tree_model_get(model, &iter, column, &value, -1);
   return value;
+}
+
+// "x y" of a row's middle on the screen, or nothing when it is scrolled away.
+inline std::optional<std::pair<int, int>> RowPoint(GtkWidget* view, GtkTreePath* path) {
+  GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view));
+  if (bin == nullptr || !gtk_widget_get_mapped(view)) return std::nullopt;
+  GdkRectangle cell;
+  gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, nullptr, &cell);
+  GdkRectangle visible;
+  gtk_tree_view_get_visible_rect(GTK_TREE_VIEW(view), &visible);
+  if (cell.height <= 0 || cell.y < 0 || cell.y + cell.height > visible.height) return std::nullopt;
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(bin, &ox, &oy);
+  return std::pair{ox + std::min(60, visible.width / 2), oy + cell.y + cell.height / 2};
+}
+
+// " at X Y" of a row of `model` shown in `view`, or " at - -" when it is
+// scrolled away: --dump-state's way of saying where to click.
+inline std::string RowPointText(GtkWidget* view, GtkTreeModel* model, GtkTreeIter* iter) {
+  GtkTreePath* path = gtk_tree_model_get_path(model, iter);
+  const auto p = RowPoint(view, path);
+  gtk_tree_path_free(path);
+  return p ? " at " + std::to_string(p->first) + " " + std::to_string(p->second) : " at - -";
 }
 
 } // namespace zorel::window

@@ -850,6 +850,129 @@ wait_for 5 "the Library window to close" library_closed
 focus_main
 echo "library: two slots saved, searched by tag and note, \"Window Lead\" dragged onto $slot_number and loaded, version $version_number of preset $history_slot restored"
 
+# ---- Tools > Sync with Offline Copy...: both sides changed, two rows chosen, applied ------------
+step sync-view
+window_title() { state | sed -n 's/^window "\([^"]*\)".*/\1/p'; }
+on_copy() { window_title | grep -q 'OFFLINE' && state | grep -q '^editor connected 1'; }
+on_pedal() { [ "$(window_title)" = "ZorelControl" ] && state | grep -q '^editor connected 1'; }
+# The window is made anew on each side, and the offline title is no plain
+# ASCII name to search for: the program's visible window of the main
+# window's size gets the keyboard.
+focus_top() {
+  local w size
+  size="$(field window width)x$(field window height)"
+  for w in $(xdotool search --onlyvisible --class '[Zz]orel[Cc]ontrol'); do
+    [ "$(xdotool getwindowgeometry "$w" | awk '/Geometry:/ { print $2 }')" = "$size" ] || continue
+    xdotool windowfocus --sync "$w" 2>/dev/null && return 0
+  done
+  return 0 # the wait that follows says what did not happen
+}
+move_down() { # Edit > Move Preset Down on the selected row
+  focus_top
+  xdotool key alt+e
+  sleep 0.5
+  xdotool key w
+  sleep 1
+}
+# File > Work Offline: the first copy is made of the pedal as it is now.
+focus_top
+xdotool key alt+f
+sleep 0.5
+xdotool key o
+wait_for 60 "the window on the offline copy" on_copy
+[ -f "$ZOREL_HOME/Offline/pedal.state" ] || fail "no offline copy was made"
+move_down # changed offline
+focus_top
+xdotool key alt+f
+sleep 0.5
+xdotool key o
+wait_for 60 "the window back on the pedal" on_pedal
+# Connected again, the pedal read: the view offers itself.
+offered() { state | grep -q '^sync open 1 rows [1-9]'; }
+wait_for 60 "the sync view offered after the connection" offered
+sync_window() { xdotool search --onlyvisible --name '^Sync with Offline Copy$' | head -n1; }
+focus_sync() { xdotool windowfocus --sync "$(sync_window)" 2>/dev/null || true; }
+focus_sync
+xdotool key ctrl+w
+sync_closed() { [ "$(field sync open)" = 0 ]; }
+wait_for 5 "the sync view to close" sync_closed
+move_down # changed on the pedal too
+move_down
+wait_for 30 "a quiet link after the moves" quiet_pedal
+focus_top
+xdotool key alt+t
+sleep 0.5
+xdotool key s
+two_rows() { [ "$(state | grep -c '^sync-row [0-9]* kind "preset"')" -ge 2 ]; }
+wait_for 30 "Tools > Sync with Offline Copy with two preset rows" two_rows
+# (Other rows, such as a user IR the library holds and the restarted pedal
+# lost, stay on "send".)
+preset_row() { state | awk -v n="$1" '$1 == "sync-row" && $4 == "\"preset\"" && ++k == n'; }
+row_point() { preset_row "$1" | awk '{ print $(NF - 1), $NF }'; }
+row_slot() { preset_row "$1" | awk '{ for (i = 1; i < NF; i++) if ($i == "number") { print $(i + 1); exit } }'; }
+keep_slot=$(row_slot 1)
+both_slot=$(row_slot 2)
+read -r kx ky <<<"$(row_point 1)"
+read -r bx by <<<"$(row_point 2)"
+[ "$kx" != "-" ] && [ "$bx" != "-" ] || fail "the rows are not on screen"
+focus_sync
+xdotool mousemove "$kx" "$ky" click 1
+sleep 0.3
+xdotool key alt+k
+sleep 1 # a button pressed by its mnemonic holds the pointer for a moment
+xdotool mousemove "$bx" "$by" click 1
+sleep 0.3
+xdotool key alt+b
+sleep 1
+chosen() { state | grep -q "^sync-row [0-9]* .* number $keep_slot choice keep-pedal " &&
+  state | grep -q "^sync-row [0-9]* .* number $both_slot choice keep-both "; }
+wait_for 5 "keep the pedal's on preset $keep_slot, keep both on preset $both_slot" chosen
+[ -z "$shots" ] || {
+  eval "$(xdotool getwindowgeometry --shell "$(sync_window)")"
+  "$screenshot" "$shots/sync.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+}
+entries() { # the preset files of the collection
+  local n=0 f
+  for f in "$ZOREL_HOME"/Collection/*.q3p; do [ -e "$f" ] && n=$((n + 1)); done
+  echo "$n"
+}
+entries_before=$(entries)
+writes_before=$(grep -ac "WritePreset" "$work/pedal-log.txt" || true)
+focus_sync
+xdotool key alt+a
+sync_asked() { state | grep -q '^dialog "" text "Sync with the offline copy:'; }
+wait_for 10 "the question before the sync" sync_asked
+return_while sync_asked
+# (Edits of the current preset not stored would be asked about too.)
+any_question() { state | grep -q '^dialog "" text '; }
+return_while any_question
+synced() { state | grep -q '^sync-result succeeded ' && state | grep -q '^sync open 1 rows 0 '; }
+wait_for 120 "the sync to end with nothing left to sync" synced
+echo "sync: $(state | sed -n 's/^sync-result //p')"
+[ "$(entries)" -gt "$entries_before" ] ||
+  fail "keep both added no entry to the collection"
+[ "$(grep -ac "WritePreset" "$work/pedal-log.txt" || true)" -gt "$writes_before" ] ||
+  fail "nothing was written to the pedal"
+compgen -G "$ZOREL_HOME/Offline/Snapshots/*_sync.state" >/dev/null ||
+  fail "no snapshot of the offline copy before it changed"
+wait_for 10 "the snapshot of the pedal's presets before the sync" snapshot_of sync
+focus_sync
+xdotool key ctrl+w
+wait_for 5 "the sync view to close" sync_closed
+wait_for 30 "a quiet link after the sync" quiet_pedal
+# The collection's index knows the pedal's preset kept.
+focus_top
+xdotool key alt+t
+sleep 0.5
+xdotool key l
+wait_for 10 "Tools > Library" library_open
+state | grep -q '^library-entry [0-9]* name .* tags "sync"' || fail "the kept preset is not in the collection's index"
+focus_library
+xdotool key ctrl+w
+wait_for 5 "the Library window to close" library_closed
+focus_top
+echo "sync: preset $keep_slot kept from the pedal, preset $both_slot kept in the collection and sent"
+
 # ---- a second start presents the first and ends with 0 ---------------------------------
 step second-start
 rc=0

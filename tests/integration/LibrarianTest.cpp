@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "library/Snapshots.h"
 #include "protocol/PresetRearrange.h"
 #include "protocol/codec/Frame.h"
+#include "sim/FactoryContent.h"
 #include "tests/integration/ConnectedEditor.h"
 #include "tests/integration/PedalLink.h"
 #include "tests/support/ScriptedModalServices.h"
@@ -104,6 +106,63 @@ TEST_F(Librarian, AnEntryIsLoadedOntoASlotAfterASnapshotAndReadBack) {
   EXPECT_FALSE(PlanEntryLoad(ed(), "Three", 128).entry);
   EXPECT_FALSE(PlanEntryLoad(ed(), "Nothing like it", 10).entry);
   EXPECT_EQ(WritesSent(), 1);
+}
+
+// An entry whose preset plays user IR 41 at IR 7 and carries its own block
+// for it, which the pedal does not hold.
+lib::CollectionEntry EntryWithOwnIR(ZorelControl& editor, const sim::IRBlock& block) {
+  lib::SlotCache& cache = editor.Library().Slots();
+  EXPECT_TRUE(cache.WriteIRSlot(40, block));
+  PresetPayload payload = *cache.ReadPresetSlot(3);
+  payload[PayloadParamOffset(kParamUserIR7Mode)] = 1;
+  payload[PayloadParamOffset(kParamUserIR7PresetMSB)] = 0;
+  payload[PayloadParamOffset(kParamUserIR7Preset)] = 40;
+  lib::EntryInfo info;
+  info.name = "Own Cab Lead";
+  const auto added = editor.Librarian().Collection().Add(PresetFileOfSlot(payload, cache), info);
+  EXPECT_TRUE(added.Ok()) << added.error;
+  cache.ForgetIRSlot(40); // the library no longer says what the pedal holds there
+  return *added.entry;
+}
+
+std::vector<double> Ramp() {
+  std::vector<double> s(1200);
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = 0.5 * std::cos(0.2 * static_cast<double>(i)) / (1.0 + 0.01 * i);
+  return s;
+}
+
+TEST_F(Librarian, AnEntryBringsItsUserIRsUpBeforeItsPreset) {
+  const sim::IRBlock own = sim::BuildIRBlock("Own Cab", Ramp());
+  ASSERT_NE(pedal.State().userIRs[40], own);
+  const lib::CollectionEntry entry = EntryWithOwnIR(ed(), own);
+  const EntryLoadPlan plan = PlanEntryLoad(ed(), entry.name, 12);
+  ASSERT_TRUE(plan.entry) << plan.problem;
+  EXPECT_NE(plan.irNote.find("user IR 41"), std::string::npos) << plan.irNote;
+  const uint64_t before = ed().RearrangeResultCount();
+  ASSERT_TRUE(LoadCollectionEntry(ed(), entry, 12, true));
+  const RearrangeResult r = Await(before);
+  EXPECT_EQ(r.status, RearrangeStatus::kSucceeded) << r.text;
+  EXPECT_EQ(pedal.State().userIRs[40], own);
+  EXPECT_EQ(PayloadUserIR7Number(pedal.State().presets[12]), 40);
+  EXPECT_TRUE(PayloadUserIR7On(pedal.State().presets[12]));
+}
+
+TEST_F(Librarian, AnEntryWhoseUserIRThePedalRefusesWritesNoPreset) {
+  const sim::IRBlock own = sim::BuildIRBlock("Own Cab", Ramp());
+  const lib::CollectionEntry entry = EntryWithOwnIR(ed(), own);
+  // Every middle chunk of an IR loses a bit on the way: the pedal refuses it.
+  link->tamper = [](Bytes& m) {
+    if (m.size() > 40 && (m[5] == kCmdIRMiddleChunk || m[5] == kCmdRestoreIRMiddle)) m[30] ^= 0x01;
+  };
+  const uint64_t before = ed().RearrangeResultCount();
+  ASSERT_TRUE(LoadCollectionEntry(ed(), entry, 12, true));
+  const RearrangeResult r = Await(before);
+  link->tamper = nullptr;
+  EXPECT_EQ(r.status, RearrangeStatus::kFailed) << r.text;
+  EXPECT_NE(r.text.find("was not written"), std::string::npos) << r.text;
+  EXPECT_EQ(pedal.State().presets[12], original[12]);
+  EXPECT_EQ(WritesSent(), 0);
 }
 
 TEST_F(Librarian, AnEarlierVersionIsRestoredAsAStoreWithItsSnapshot) {

@@ -13,6 +13,8 @@
 #include "app/cli/Session.h"
 #include "app/host/OfflinePedal.h"
 #include "app/host/SyncPlan.h"
+#include "app/host/SyncRun.h"
+#include "editor/Librarian.h"
 #include "library/LibraryPaths.h"
 #include "library/LibraryTables.h"
 #include "library/SlotCache.h"
@@ -187,6 +189,29 @@ TEST_F(TempLibrary, TheOfflineCopyIsSeededFromTheCacheAndSurvivesARestart) {
   EXPECT_EQ(std::filesystem::file_size(OfflineStatePath(root)), 7u);
 }
 
+TEST_F(TempLibrary, ABurstOfChangesIsWrittenOnceAndNothingIsLostAtTheEnd) {
+  {
+    OfflinePedal copy(root);
+    std::string error;
+    ASSERT_TRUE(copy.Open(error)) << error;
+    const int seeded = copy.Saves();
+    // An import's worth of stores, faster than a second.
+    for (int slot = 0; slot < 20; ++slot) {
+      PresetPayload p = copy.State().presets[static_cast<size_t>(slot)];
+      Rename(p, "Burst " + std::to_string(slot));
+      copy.Carry(BuildWritePreset(slot, p));
+    }
+    copy.SaveIfDue();
+    EXPECT_LE(copy.Saves() - seeded, 1);
+  }
+  OfflinePedal again(root);
+  std::string error;
+  ASSERT_TRUE(again.Open(error)) << error;
+  for (int slot = 0; slot < 20; ++slot)
+    EXPECT_EQ(TrimName(ParsePresetPayload(again.State().presets[static_cast<size_t>(slot)]).name),
+              "Burst " + std::to_string(slot));
+}
+
 TEST_F(TempLibrary, ReplacingTheCopyKeepsTheOldOneFirst) {
   OfflinePedal copy(root);
   std::string error, snapshot;
@@ -285,6 +310,12 @@ TEST_F(OfflineSession, TheSyncPlanIsWhatDiffersAndSendAllSendsItAfterASnapshot) 
     ASSERT_TRUE(SaveToCollection(s, *WholeImage(sides.pedal), plan[1], kept));
     EXPECT_EQ(kept, root + "/Collection/Stage Crunch.q3p");
     EXPECT_TRUE(std::filesystem::exists(kept));
+    // An entry of the collection's index, from this pedal's slot 10.
+    const auto entries =
+        s.Locked([](ZorelControl& e) { return e.Librarian().Collection().Find({}); });
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Stage Crunch");
+    EXPECT_EQ(entries[0].originSlot, 10);
     EXPECT_FALSE(SaveToCollection(s, *WholeImage(sides.pedal), plan.back(), kept));
     s.Finish();
     session.reset();
@@ -324,6 +355,124 @@ TEST_F(OfflineSession, KeepPedalCopiesThePedalsVersionsAfterKeepingTheOldCopy) {
   const auto old = sim::LoadStateFile(kept->path().string(), error, missing);
   ASSERT_TRUE(old) << error;
   EXPECT_EQ(*old, sides.offline);
+}
+
+// The sync view's Apply: the plan of a connected session, a choice per row,
+// carried out by SyncRun stepped as the window's poll steps it.
+class SyncApply : public OfflineSession {
+protected:
+  std::vector<SyncRow> Connected() {
+    EXPECT_TRUE(PrepareBothSides());
+    Session& s = OpenSync(Invocation::SyncMode::kDryRun, true);
+    std::vector<SyncRow> rows;
+    EXPECT_TRUE(Sync(s, &rows)) << s.WaitFailure();
+    copy = std::make_unique<OfflinePedal>(root);
+    std::string error;
+    EXPECT_TRUE(copy->Open(error)) << error;
+    return rows;
+  }
+  std::optional<SyncResult> Apply(const std::vector<SyncRow>& rows) {
+    const auto offline = WholeImage(copy->State());
+    const auto pedal = PedalImageOf(session->Editor());
+    SyncRun run(session->Editor(), *copy);
+    run.Start(*offline, *pedal, rows, true);
+    session->WaitUntil(
+        [&](ZorelControl&) {
+          run.Step();
+          return !run.Running();
+        },
+        Session::Activity::kAny);
+    kept = run.Kept();
+    return run.Result();
+  }
+  std::unique_ptr<OfflinePedal> copy;
+  std::vector<lib::CollectionEntry> kept;
+};
+
+TEST_F(SyncApply, EachRowsChoiceLandsOnItsSideWithSnapshotsFirst) {
+  std::vector<SyncRow> rows = Connected();
+  const TwoSides& sides = *owned;
+  ASSERT_EQ(rows.size(), 5u);
+  rows[0].choice = SyncChoice::kSendToPedal; // preset 3, edited offline
+  rows[1].choice = SyncChoice::kKeepPedal;   // preset 10, renamed on the pedal
+  rows[2].choice = SyncChoice::kKeepBoth;    // preset 20, edited on both
+  rows[3].choice = SyncChoice::kSendToPedal; // user IR 5, imported offline
+  rows[4].choice = SyncChoice::kSendToPedal; // program change 5
+  const size_t undoBefore = session->Editor().History().UndoCount();
+  const auto result = Apply(rows);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->status, SyncStatus::kSucceeded) << result->text;
+
+  const sim::PedalState& pedal = wire->pedal.State();
+  EXPECT_EQ(pedal.presets[3], sides.offline.presets[3]);
+  EXPECT_EQ(pedal.presets[10], sides.pedal.presets[10]);
+  EXPECT_EQ(pedal.presets[20], sides.offline.presets[20]);
+  EXPECT_EQ(pedal.userIRs[4], sides.offline.userIRs[4]);
+  EXPECT_EQ(pedal.programMap[5], 99);
+  const sim::PedalState offline = copy->State();
+  EXPECT_EQ(offline.presets[10], sides.pedal.presets[10]);
+  EXPECT_EQ(offline.presets[20], sides.offline.presets[20]);
+  // Keep both: the pedal's preset 20 is an entry of the collection's index.
+  ASSERT_EQ(kept.size(), 1u);
+  const auto found =
+      session->Locked([](ZorelControl& e) { return e.Librarian().Collection().Find({}); });
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].id, kept[0].id);
+  EXPECT_EQ(found[0].originSlot, 20);
+  std::string why;
+  const auto file = session->Locked(
+      [&](ZorelControl& e) { return e.Librarian().Collection().ReadPresetFile(found[0], why); });
+  ASSERT_TRUE(file) << why;
+  EXPECT_EQ(PayloadFromPresetFile(*file)->at(PayloadParamOffset(kParamLevel)), 2);
+  // Snapshots on both sides first; the presets written are one undo step.
+  const auto names = SnapshotNames(root);
+  for (const char* tag : {"import", "sync", "sync-settings"})
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+      return n.find(tag) != std::string::npos;
+    })) << tag;
+  EXPECT_TRUE(std::filesystem::exists(OfflineRoot(root) + "/Snapshots"));
+  EXPECT_EQ(session->Editor().History().UndoCount(), undoBefore + 1);
+  // Nothing is left to sync.
+  EXPECT_TRUE(PlanSync(*WholeImage(copy->State()), *PedalImageOf(session->Editor())).empty());
+}
+
+TEST_F(SyncApply, ARowThatCannotBeAppliedChangesNothingOnEitherSide) {
+  std::vector<SyncRow> rows = Connected();
+  const TwoSides& sides = *owned;
+  ASSERT_EQ(rows.back().kind, SyncKind::kSetting);
+  rows[1].choice = SyncChoice::kKeepPedal;
+  rows.back().choice = SyncChoice::kKeepBoth; // a setting has no entry
+  auto result = Apply(rows);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, SyncStatus::kRefused);
+  EXPECT_EQ(wire->pedal.State(), sides.pedal);
+  EXPECT_EQ(copy->State(), sides.offline);
+  EXPECT_TRUE(SnapshotNames(root).empty());
+  // Said no to: nothing either.
+  rows.back().choice = SyncChoice::kSendToPedal;
+  modal->SetAssumesYes(false);
+  result = Apply(rows);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, SyncStatus::kCancelled);
+  EXPECT_EQ(wire->pedal.State(), sides.pedal);
+  EXPECT_EQ(copy->State(), sides.offline);
+}
+
+TEST_F(SyncApply, ANewCopyMadeAtThePedalHasNothingToSync) {
+  owned = MakeSides();
+  owned->pedal.programMap[7] = 42; // a setting of the user's own
+  preparePedal = [this](sim::PedalState& p) { p = owned->pedal; };
+  Session& s = OpenSync(Invocation::SyncMode::kDryRun, true);
+  ASSERT_TRUE(s.Connect()) << s.WaitFailure();
+  ASSERT_TRUE(RequestPedalDetails(s.Editor()));
+  ASSERT_TRUE(s.WaitUntil([](ZorelControl& e) { return PedalDetailsKnown(e); },
+                          Session::Activity::kReceived))
+      << s.WaitFailure();
+  const auto seed = std::make_unique<sim::PedalState>(SeedFromEditor(s.Editor()));
+  EXPECT_EQ(seed->programMap[7], 42);
+  EXPECT_EQ(seed->globalData, owned->pedal.globalData);
+  for (const SyncRow& row : PlanSync(*WholeImage(*seed), *PedalImageOf(s.Editor())))
+    ADD_FAILURE() << DescribeSyncRow(row);
 }
 
 TEST(SyncCommandLine, SyncTakesExactlyOneModeAndOfflineGoesWithOtherCommands) {

@@ -53,7 +53,7 @@ TEST(MenuCommands, FileEditToolsHelpWithTheirItemsInOrder) {
   EXPECT_STREQ(menus[3].items[1].text, "&Read Manual");
   EXPECT_EQ(menus[3].items[1].command, 40008);
   // The window's own menus carry numbers of their own.
-  ASSERT_EQ(menus[2].items.size(), 3u);
+  ASSERT_EQ(menus[2].items.size(), 4u);
   EXPECT_STREQ(menus[2].items[0].text, "MIDI &Monitor...");
   EXPECT_EQ(menus[2].items[0].command, kCmdMidiMonitor);
   EXPECT_EQ(EditorMenuCommand(kCmdMidiMonitor), 0);
@@ -62,6 +62,8 @@ TEST(MenuCommands, FileEditToolsHelpWithTheirItemsInOrder) {
   EXPECT_STREQ(menus[2].items[2].text, "&Library...");
   EXPECT_EQ(menus[2].items[2].command, 40135);
   EXPECT_EQ(EditorMenuCommand(kCmdLibrary), 0);
+  EXPECT_STREQ(menus[2].items[3].text, "&Sync with Offline Copy...");
+  EXPECT_EQ(menus[2].items[3].command, 40136);
 }
 
 // File and Help keep their one shortcut; the editing comforts come after
@@ -145,7 +147,7 @@ TEST(MenuCommands, EveryCommandOnceAndEachMenuOneBlock) {
       kCmdExportAll,      kCmdSnapshots,      kCmdUndo,           kCmdRedo,
       kCmdCompare,        kCmdMidiMonitor,    kCmdCopyPresetTo,   kCmdSwapPresetWith,
       kCmdMovePresetTo,   kCmdMovePresetUp,   kCmdMovePresetDown, kCmdInsertPresetFile,
-      kCmdUserIRs,        kCmdLibrary,        kCmdWorkOffline};
+      kCmdUserIRs,        kCmdLibrary,        kCmdSync,           kCmdWorkOffline};
   EXPECT_EQ(commands, expected);
   EXPECT_EQ(FindMenuItem(0), nullptr);
   EXPECT_EQ(FindMenuItem(40032), nullptr);
