@@ -947,7 +947,13 @@ return_while sync_asked
 any_question() { state | grep -q '^dialog "" text '; }
 return_while any_question
 synced() { state | grep -q '^sync-result succeeded ' && state | grep -q '^sync open 1 rows 0 '; }
-wait_for 120 "the sync to end with nothing left to sync" synced
+# The import that carries a user IR ends with its own message box.
+synced_or_answer() {
+  synced && return 0
+  any_question && xdotool key Return && sleep 0.5
+  return 1
+}
+wait_for 120 "the sync to end with nothing left to sync" synced_or_answer
 echo "sync: $(state | sed -n 's/^sync-result //p')"
 [ "$(entries)" -gt "$entries_before" ] ||
   fail "keep both added no entry to the collection"
