@@ -65,9 +65,8 @@ void ZorelControl::StepIRsThenRearrange() {
   if (!mAfterIRs) return;
   using Result = TransferState::ImportResult;
   const SessionState& s = mState;
-  const bool ended = !s.mImporting && !s.mImportFinishedPending && mSnapshotPrep == nullptr;
-  const bool settled = s.mConnected && s.mCacheInSync && !s.mBulkLoading && !s.mBulkModePending &&
-                       !s.AwaitingReply();
+  const bool ended = !s.ImportUnreported() && mSnapshotPrep == nullptr;
+  const bool settled = s.mConnected && s.mCacheInSync && !s.BulkLoading() && !s.AwaitingReply();
   const bool known =
       s.mImportResult == Result::kFailed || (s.mImportResult != Result::kNone && settled);
   if (!(ended && known) && ++mAfterIRsTicks <= kAfterIRsTicks) return;

@@ -141,6 +141,12 @@ struct TransferState {
     const auto* restore = Current<BackupRestore>();
     return restore && restore->Sending();
   }
+  // A restore whose end (sent, or refused) the tick has not told yet; its
+  // verification may still follow.
+  bool ImportUnreported() const {
+    const auto* restore = Current<BackupRestore>();
+    return restore && !restore->Verifying();
+  }
 
   // The reply the editor waits for. A damaged or missing answer is asked for
   // again, at most kMaxRetries times, before the sequence gives up and says

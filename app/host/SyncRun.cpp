@@ -292,8 +292,8 @@ void SyncRun::CheckImport() {
   {
     std::lock_guard<iplug::EditorLock> lock(mEditor.EditorLock());
     const SessionState& s = mEditor.State();
-    const bool ended = !s.mImporting && !s.mImportFinishedPending && !mEditor.SnapshotPending();
-    const bool settled = s.mConnected && s.mCacheInSync && !s.mBulkLoading && !s.mBulkModePending;
+    const bool ended = !s.ImportUnreported() && !mEditor.SnapshotPending();
+    const bool settled = s.mConnected && s.mCacheInSync && !s.BulkLoading();
     if (!ended ||
         (s.mImportResult != Result::kFailed && (s.mImportResult == Result::kNone || !settled))) {
       if (std::chrono::steady_clock::now() < mDeadline) return;
@@ -346,7 +346,9 @@ double SyncRun::Progress() const {
   if (mPhase == Phase::kUserIRs) {
     std::lock_guard<iplug::EditorLock> lock(mEditor.EditorLock());
     const SessionState& s = mEditor.State();
-    return s.mImportCount > 0 ? static_cast<double>(s.mImportIndex) / s.mImportCount : 0.0;
+    const auto* restore = s.Current<BackupRestore>();
+    return restore && restore->mCount > 0 ? static_cast<double>(restore->mIndex) / restore->mCount
+                                          : 0.0;
   }
   if (mPhase == Phase::kPresets) {
     std::lock_guard<iplug::EditorLock> lock(mEditor.EditorLock());

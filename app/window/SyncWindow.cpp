@@ -168,7 +168,7 @@ void SyncWindow::WatchConnection() {
       mDetailLooks = 0;
       return;
     }
-    ready = s.mCacheInSync && !s.mBulkLoading;
+    ready = s.mCacheInSync && !s.BulkLoading();
   }
   if (mOffered || !ready || IsOpen()) return;
   if (!std::filesystem::exists(OfflineStatePath(editor.Library().Root()))) {
