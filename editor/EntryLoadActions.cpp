@@ -40,12 +40,7 @@ bool ZorelControl::RearrangeAfterIRs(const RearrangeRequest& request,
         ", replacing what it holds.\nIt brings its own user IRs: " + names +
         " go up first, replacing what the pedal holds there. A snapshot of the whole pedal is "
         "written before, and Undo puts the preset back.\nAre you sure to continue?";
-    if (!Confirm(text)) {
-      mRearrangeResult = RearrangeResult{RearrangeStatus::kCancelled, "Nothing was changed."};
-      ++mRearrangeResults;
-      if (mOnRearranged) mOnRearranged(*mRearrangeResult);
-      return false;
-    }
+    if (!Confirm(text)) return CancelRearrange();
     if (const std::string busy = RearrangeBusyReason(); !busy.empty()) return RefuseRearrange(busy);
   }
   std::vector<uint8_t> bytes;

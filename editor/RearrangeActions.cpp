@@ -46,6 +46,13 @@ std::string ZorelControl::RearrangeBusyReason() const {
   return {};
 }
 
+bool ZorelControl::CancelRearrange() {
+  mRearrangeResult = RearrangeResult{RearrangeStatus::kCancelled, "Nothing was changed."};
+  ++mRearrangeResults;
+  if (mOnRearranged) mOnRearranged(*mRearrangeResult);
+  return false;
+}
+
 bool ZorelControl::RefuseRearrange(const std::string& why) {
   mRearrangeResult = RearrangeResult{RearrangeStatus::kRefused, why};
   ++mRearrangeResults;
@@ -181,12 +188,7 @@ bool ZorelControl::StartRewrite(const std::string& what, const std::string& tag,
     if (current && mState.mPresetModified)
       text += "\nThe edits of the current preset that are not stored will be lost.";
     text += "\nAre you sure to continue?";
-    if (!Confirm(text)) {
-      mRearrangeResult = RearrangeResult{RearrangeStatus::kCancelled, "Nothing was changed."};
-      ++mRearrangeResults;
-      if (mOnRearranged) mOnRearranged(*mRearrangeResult);
-      return false;
-    }
+    if (!Confirm(text)) return CancelRearrange();
     // The question handed the lock back while it waited: the state may have
     // moved on under it.
     if (const std::string busy = RearrangeBusyReason(); !busy.empty()) return RefuseRearrange(busy);
@@ -201,10 +203,7 @@ bool ZorelControl::StartRewrite(const std::string& what, const std::string& tag,
   if (written.written) {
     mLastSnapshotPath = written.path;
   } else if (!AskGoOnWithoutSnapshot(Overwrite::kRearrange, "the snapshot " + written.error)) {
-    mRearrangeResult = RearrangeResult{RearrangeStatus::kCancelled, "Nothing was changed."};
-    ++mRearrangeResults;
-    if (mOnRearranged) mOnRearranged(*mRearrangeResult);
-    return false;
+    return CancelRearrange();
   }
   mRewriteBefore = std::move(before);
   mFollowSlot = -1;

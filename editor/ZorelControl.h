@@ -180,6 +180,8 @@ public:
   // Ends a rearrangement before it starts: the reason is shown and is its
   // result (kRefused). Returns false.
   bool RefuseRearrange(const std::string& why);
+  // The user kept things as they were: the result says so (kCancelled).
+  bool CancelRearrange();
   // The preset of a preset file (its IR numbers as they are; IR blocks the
   // file carries are not uploaded) into `to`, giving up `free`'s preset.
   // An empty `path` asks for the file.

@@ -720,32 +720,6 @@ wait_for 10 "the four writes of the move" moved
 wait_for 10 "the note on the move" note_says "Move of preset $from to $to: 4 presets written and verified"
 echo "preset-drag: row $from dropped on $to and moved"
 
-step pedal-gone
-# The pedal leaves: the window says so at once and sends nothing; it comes
-# back on the same ports and the window connects by itself.
-kill "$pedal_pid"
-wait "$pedal_pid" 2>/dev/null || true
-pedal_pid=""
-# One look at the window for all three: the note beside the device lines
-# shows for 8 s only, and each look starts a program (slow under the
-# sanitizers on a busy machine), so two waits one after the other could let
-# the note go between them. Which of its ports JACK drops first is not
-# fixed, so the note may name either first.
-gone_shown() {
-  local now
-  now=$(state)
-  grep -q '^control .* tag 152 .* text "The pedal is gone."' <<<"$now" &&
-    grep -q '^editor connected 0' <<<"$now" &&
-    grep -q '^control .* tag 154 .* text "The pedal is gone: its MIDI \(input\|output\)' <<<"$now"
-}
-wait_for 10 "the window to show the pedal gone, with the note on the ports that left" gone_shown
-shot pedal-gone
-"$pedal" --api jack --name ZorelGui --log "$work/pedal-log.txt" >"$work/pedal2.txt" 2>&1 &
-pedal_pid=$!
-wait_for 60 "the connection after the pedal came back" reconnected
-wait_for 60 "a quiet link after the pedal came back" quiet_pedal
-echo "pedal gone: shown within 10 s, connected again by itself when it came back"
-
 # ---- Tools > Library...: slots beside the collection; an entry dragged onto a slot loads there --
 step library-window
 focus_main
@@ -905,8 +879,7 @@ sleep 0.5
 xdotool key s
 two_rows() { [ "$(state | grep -c '^sync-row [0-9]* kind "preset"')" -ge 2 ]; }
 wait_for 30 "Tools > Sync with Offline Copy with two preset rows" two_rows
-# (Other rows, such as a user IR the library holds and the restarted pedal
-# lost, stay on "send".)
+# (Other rows, if the session made any, stay on "send".)
 preset_row() { state | awk -v n="$1" '$1 == "sync-row" && $4 == "\"preset\"" && ++k == n'; }
 row_point() { preset_row "$1" | awk '{ print $(NF - 1), $NF }'; }
 row_slot() { preset_row "$1" | awk '{ for (i = 1; i < NF; i++) if ($i == "number") { print $(i + 1); exit } }'; }
@@ -978,6 +951,34 @@ xdotool key ctrl+w
 wait_for 5 "the Library window to close" library_closed
 focus_top
 echo "sync: preset $keep_slot kept from the pedal, preset $both_slot kept in the collection and sent"
+
+# The pedal leaves last of the pedal steps: the one that comes back is a
+# factory pedal, and the steps before work on what the session stored.
+step pedal-gone
+# The pedal leaves: the window says so at once and sends nothing; it comes
+# back on the same ports and the window connects by itself.
+kill "$pedal_pid"
+wait "$pedal_pid" 2>/dev/null || true
+pedal_pid=""
+# One look at the window for all three: the note beside the device lines
+# shows for 8 s only, and each look starts a program (slow under the
+# sanitizers on a busy machine), so two waits one after the other could let
+# the note go between them. Which of its ports JACK drops first is not
+# fixed, so the note may name either first.
+gone_shown() {
+  local now
+  now=$(state)
+  grep -q '^control .* tag 152 .* text "The pedal is gone."' <<<"$now" &&
+    grep -q '^editor connected 0' <<<"$now" &&
+    grep -q '^control .* tag 154 .* text "The pedal is gone: its MIDI \(input\|output\)' <<<"$now"
+}
+wait_for 10 "the window to show the pedal gone, with the note on the ports that left" gone_shown
+shot pedal-gone
+"$pedal" --api jack --name ZorelGui --log "$work/pedal-log.txt" >"$work/pedal2.txt" 2>&1 &
+pedal_pid=$!
+wait_for 60 "the connection after the pedal came back" reconnected
+wait_for 60 "a quiet link after the pedal came back" quiet_pedal
+echo "pedal gone: shown within 10 s, connected again by itself when it came back"
 
 # ---- a second start presents the first and ends with 0 ---------------------------------
 step second-start
