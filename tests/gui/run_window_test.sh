@@ -95,6 +95,13 @@ fail() {
     # What the window showed, for whoever reads the failure.
     [ -z "${app_pid:-}" ] || { state >"$work/state-at-failure.txt" 2>&1 || true; }
     for f in "$work"/*.txt; do [ -f "$f" ] && { echo "--- $f"; tail -n 20 "$f" | cut -c1-160; }; done
+    # A window that crashed left its core in $work: where it was, when gdb is here.
+    for core in "$work"/core*; do
+      [ -f "$core" ] && command -v gdb >/dev/null || continue
+      echo "--- the stacks in $core"
+      gdb -batch -nx -ex "thread apply all bt 25" "$program" "$core" 2>/dev/null |
+        grep -E '^(Thread|#)' | cut -c1-200 | head -n 150
+    done
   } | if [ -n "$results" ]; then tee "$results.failure"; else cat; fi || true
   [ -z "$shots" ] || shot failure 2>/dev/null || true
   exit 1
@@ -162,8 +169,10 @@ quiet_pedal() { # the pedal's log has not grown for a second
 
 # ---- start ------------------------------------------------------------------------
 step window
-"$program" --api jack --in "ZorelGui Out:MIDI Out" --out "ZorelGui:MIDI In" --monitor \
-  >"$work/app.txt" 2>&1 &
+# Started in $work with core files on, so a crash leaves its stacks for the failure report.
+ulimit -c unlimited 2>/dev/null || true
+(cd "$work" && exec "$program" --api jack --in "ZorelGui Out:MIDI Out" --out "ZorelGui:MIDI In" \
+  --monitor) >"$work/app.txt" 2>&1 &
 app_pid=$!
 window_shown() { state | grep -q '^window '; }
 wait_for 20 "the window" window_shown
