@@ -3,7 +3,9 @@
 #include <RtMidi.h>
 #include <jack/jack.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace zorel::sim {
@@ -101,8 +103,7 @@ bool MidiPorts::RenewOutput() {
       jack_free(names);
     }
   }
-  mOut->closePort();
-  mOut.reset();
+  CloseOutput();
   OpenOutput();
   for (const std::string& listener : listeners)
     jack_connect(mender, mEditorInputName.c_str(), listener.c_str());
@@ -116,7 +117,16 @@ bool MidiPorts::RenewOutput() {
 // only reaches this object, which outlives it.
 void MidiPorts::Close() {
   mIn.reset();
-  if (mOut) mOut->closePort();
+  CloseOutput();
+}
+
+// RtMidi's JACK output frees its ring buffer before it closes its client,
+// while a process cycle that began before the port closed may still read
+// it; the object goes only once any such cycle is long over.
+void MidiPorts::CloseOutput() {
+  if (!mOut) return;
+  mOut->closePort();
+  if (mApi == RtMidi::UNIX_JACK) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   mOut.reset();
 }
 

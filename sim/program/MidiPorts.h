@@ -51,6 +51,7 @@ public:
 private:
   void Open(int api, const std::string& clientName);
   void OpenOutput();
+  void CloseOutput();
   void Close();
   void RecordError(const std::string& text);
   size_t ErrorCount();

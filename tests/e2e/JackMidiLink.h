@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zorel::e2e {
@@ -45,11 +46,23 @@ public:
   // after an xrun ("not finished, state = Triggered") never hears again.
   void Renew() {
     mIn.reset();
-    mOut.reset();
+    CloseOutput();
     Open();
+  }
+  ~Link() {
+    mIn.reset();
+    CloseOutput();
   }
 
 private:
+  // RtMidi frees a JACK output's ring buffer before its client stops, and
+  // a cycle begun before the port closed may still read it.
+  void CloseOutput() {
+    if (!mOut) return;
+    mOut->closePort();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    mOut.reset();
+  }
   void Open() {
     mIn = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, mClient);
     mOut = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, mClient + " out");
