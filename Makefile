@@ -39,10 +39,10 @@ test: build
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS) -LE matrix
 
-# The end-to-end and window tests in a loop under ASan+UBSan and TSan with
-# stress-ng loading the cores beside them: make soak SOAK_RUNS=50
+# The end-to-end and window tests in a loop, plain and under ASan+UBSan and
+# TSan, with stress-ng loading the cores beside them: make soak SOAK_RUNS=50
 SOAK_RUNS ?= 20
-soak: deps
+soak: build
 	@cmake -S . -B build-asan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOREL_SANITIZE=address \
 	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 	@cmake --build build-asan -j $(JOBS)
