@@ -77,9 +77,14 @@ public:
   void StartStream() override {
     Guard([&] { mAudio.startStream(); });
   }
+  // The host fades the stream out itself before it stops it, so nothing is
+  // left to drain, and the library's draining stop waits on its callback
+  // with no time limit: for ever when JACK stopped running the client after
+  // an xrun, or when the callback's one signal came before the wait began.
+  // Aborting deactivates the client without waiting.
   void StopStream() override {
     Guard([&] {
-      if (mAudio.isStreamRunning()) mAudio.stopStream();
+      if (mAudio.isStreamRunning()) mAudio.abortStream();
     });
   }
   void CloseStream() override {
