@@ -22,14 +22,27 @@ bool ZorelControl::StartLinkCheck() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   const SessionState& s = mState;
   const bool busy = s.BulkLoading() || s.Importing() || s.Exporting() || s.FirmwareActive() ||
-                    s.mIRUploadRunning || s.AwaitingReply() || mSnapshotPrep != nullptr ||
+                    s.IRChunkDue() || s.AwaitingReply() || mSnapshotPrep != nullptr ||
                     mIRBatch != nullptr;
   if (busy) {
     ShowMessage("The pedal is busy. Please wait until the transfer has ended, then try again.");
     return false;
   }
   Doctor().Start();
+  mState.mOperation = LinkChecking{};
+  mState.mLinkCheckResult.Start();
   return true;
+}
+
+void ZorelControl::LinkCheckEnded() {
+  SessionState& s = mState;
+  // An export or a restore started meanwhile holds the pedal now.
+  if (s.Runs<LinkChecking>()) s.EndOperation();
+  const LinkCheck::Result& r = mDoctor->Figures();
+  if (r.lost == 0 && r.damaged == 0 && r.answered > 0)
+    s.mLinkCheckResult.Succeed(mDoctor->Report());
+  else
+    s.mLinkCheckResult.Fail(mDoctor->Report());
 }
 
 } // namespace zorel

@@ -541,13 +541,15 @@ void ReplyHandler::OnShortMessage(IncomingKind kind) {
     }
     break;
   case IncomingKind::IRStored:
+    UserIRUpload::OnStored(s);
     mEvents.IRStored();
     break;
   case IncomingKind::Error:
+    UserIRUpload::Fail(s, "ERROR!");
     mEvents.ErrorReported();
     break;
   case IncomingKind::ReadyForIRData:
-    s.mIRUploadRunning = true;
+    UserIRUpload::OnReady(s);
     break;
   case IncomingKind::WriteAcknowledged:
   case IncomingKind::WriteAcknowledgedMore:

@@ -51,7 +51,7 @@ namespace {
 // Waits for a snapshot that still reads from the pedal, then names the one
 // written, if any.
 bool AwaitSnapshot(Session& session, const std::string& what) {
-  if (!session.WaitUntil([](ZorelControl& e) { return !e.SnapshotPending(); },
+  if (!session.WaitUntil([](ZorelControl& e) { return !e.State().mSnapshotReadResult.Running(); },
                          Session::Activity::kReceived))
     return Fail(what, "the snapshot before it was not finished: " + session.WaitFailure());
   const std::string path = session.Locked([](ZorelControl& e) { return e.LastSnapshotPath(); });
@@ -341,12 +341,13 @@ bool Doctor(Session& session) {
     return Fail("doctor", "the pedal is busy");
   std::printf("Checking the MIDI link with %d requests...\n", LinkCheck::kTotal);
   std::fflush(stdout);
-  if (!session.WaitUntil([](ZorelControl& e) { return e.Doctor().Done(); },
+  if (!session.WaitUntil([](ZorelControl& e) { return !e.State().mLinkCheckResult.Running(); },
                          Session::Activity::kAny))
     return Fail("doctor", session.WaitFailure());
-  const LinkCheck::Result r = session.Locked([](ZorelControl& e) { return e.Doctor().Figures(); });
-  std::printf("%s\n", LinkCheckReport(r).c_str());
-  return r.lost == 0 && r.damaged == 0 && r.answered > 0;
+  const OperationResult r =
+      session.Locked([](ZorelControl& e) { return e.State().mLinkCheckResult; });
+  std::printf("%s\n", r.text.c_str());
+  return r.Succeeded();
 }
 
 } // namespace zorel::cli

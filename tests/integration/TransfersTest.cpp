@@ -224,7 +224,7 @@ TEST_F(Transfers, WavImportUploadsTheIRToThePresetsSlot) {
   modal.QueueFile(file);
   ASSERT_TRUE(ed().ImportWavForIR7());
   link->Run(3000);
-  EXPECT_FALSE(st().mIRUploadRunning);
+  EXPECT_FALSE(st().IRChunkDue());
   EXPECT_EQ(link->Commands(kCmdIRFirstChunk).size(), 1u);
   EXPECT_EQ(link->Commands(kCmdIRMiddleChunk).size(), 9u);
   EXPECT_EQ(link->Commands(kCmdIRLastChunk).size(), 1u);
