@@ -115,7 +115,7 @@ void ZorelControl::ArmImport(std::vector<uint8_t> bytes, const std::vector<int>&
   }
   // The IRs it writes are no longer known to the cache, however it ends.
   for (int number : irNumbers) mLibrary->Slots().ForgetIRSlot(number);
-  s.mImportResult = TransferState::ImportResult::kNone;
+  s.mImportResult.Start();
   s.mOperation = std::move(restore);
   ShowTransferProgress(0.0, "0 %");
 }
@@ -451,7 +451,11 @@ void ZorelControl::InstallLibraryContent() {
   for (int i = 0; i < lib::kFactoryIRCount; ++i) {
     if (slots.FactoryIRSlotExists(i)) slots.ReadFactoryIRName(i);
   }
-  if (mLibrary->ScanPresetFolder() >= 128 && mState.BulkLoading()) mState.EndOperation();
+  // A library that holds every preset leaves the read nothing to do.
+  if (mLibrary->ScanPresetFolder() >= 128 && mState.BulkLoading()) {
+    mState.EndOperation();
+    mState.mBulkReadResult.Succeed("");
+  }
   mLibrary->RefreshPresetList();
   for (int n = 0; n < lib::kUserIRNameCount; ++n) slots.ReadUserIRName(n);
 }

@@ -304,6 +304,7 @@ void ReplyHandler::OnSettingsBlock(std::span<const uint8_t> m) {
       mSender.SendRequestSettings(0);
     } else if (s.Runs<NoOperation>() || s.BulkLoading()) {
       s.mOperation = BulkRead{};
+      s.mBulkReadResult.Start();
     }
     break;
   }

@@ -161,16 +161,18 @@ struct TransferState {
   bool AwaitingReply() const { return mAwaited != Awaited::kNone; }
   // The pedal said it finished (its short reply): the next tick tells the user.
   bool mFinishedPending = false;
-  // How the last import ended, for whoever waits on it: only a checksum
-  // list that matches the file makes it verified.
-  enum class ImportResult { kNone, kFailed, kVerified, kDiffers, kUnverified };
-  ImportResult mImportResult = ImportResult::kNone;
+  // How the last restore ended, for whoever waits on it: only a checksum
+  // list that matches the file makes it succeed.
+  RestoreResult mImportResult;
   // How the last backup, firmware update and link check ended; the link
   // check succeeds when every request was answered intact, its text is the
   // report of its figures.
   OperationResult mExportResult;
   OperationResult mFirmwareResult;
   OperationResult mLinkCheckResult;
+  // How the last read of the presets that differ ended: failed when the
+  // pedal stopped answering or the library could not write one.
+  OperationResult mBulkReadResult;
   // The read of what a snapshot lacks (protocol/SnapshotRead.h).
   OperationResult mSnapshotReadResult;
   // A preset file's load once confirmed: its user IRs go up, then the

@@ -110,7 +110,7 @@ bool Backup(Session& session, const std::string& file) {
 // the verdict of the checksum list against the file, read from the
 // editor's result rather than from what its messages say.
 bool AwaitImportVerdict(Session& session, const char* command) {
-  using Result = TransferState::ImportResult;
+  using Reason = RestoreResult::Reason;
   const size_t seen = session.Modal().Messages().size();
   auto result = [&] {
     return session.Locked([](ZorelControl& e) { return e.State().mImportResult; });
@@ -122,17 +122,17 @@ bool AwaitImportVerdict(Session& session, const char* command) {
           },
           Session::Activity::kAny))
     return Fail(command, session.WaitFailure());
-  if (result() == Result::kFailed)
+  if (result().reason == Reason::kNotSent)
     return Fail(command, LastOr(session.MessagesSince(seen), "the import ended early"));
   // The pedal holds other presets now; the restore is done once the editor
   // has read them back as it would after any new connection.
   if (!session.AwaitReread())
     return Fail(command, "the import was sent, but " + session.WaitFailure());
-  if (!session.WaitUntil([](ZorelControl& e) { return e.State().mImportResult != Result::kNone; },
+  if (!session.WaitUntil([](ZorelControl& e) { return e.State().mImportResult.Ended(); },
                          Session::Activity::kNone))
     return Fail(command, "the import was sent, but " + session.WaitFailure());
   session.MessagesSince(seen, 200); // the verdict's boxes are printed
-  if (result() == Result::kVerified) return true;
+  if (result().Succeeded()) return true;
   return Fail(command,
               LastOr(session.MessagesSince(seen), "the pedal's presets were not verified"));
 }

@@ -364,9 +364,11 @@ TEST_F(BackupResult, ARestoreCutShortByTheGonePedalEndsFailed) {
   ASSERT_TRUE(st().Importing());
   ed().PedalGone("its port closed");
   EXPECT_FALSE(st().Importing());
-  EXPECT_EQ(st().mImportResult, TransferState::ImportResult::kFailed);
+  EXPECT_EQ(st().mImportResult.reason, RestoreResult::Reason::kNotSent);
   link->Run(2000);
-  EXPECT_EQ(st().mImportResult, TransferState::ImportResult::kFailed);
+  EXPECT_EQ(st().mImportResult.reason, RestoreResult::Reason::kNotSent);
+  EXPECT_EQ(st().mImportResult.status, OperationResult::Status::kFailed);
+  EXPECT_NE(st().mImportResult.text.find("The import stopped after"), std::string::npos);
 }
 
 // The editor says "Firmware update finished." once every chunk is out; only
