@@ -122,8 +122,10 @@ bool AwaitImportVerdict(Session& session, const char* command) {
           },
           Session::Activity::kAny))
     return Fail(command, session.WaitFailure());
-  if (result().reason == Reason::kNotSent)
-    return Fail(command, LastOr(session.MessagesSince(seen), "the import ended early"));
+  if (const RestoreResult r = result(); r.reason == Reason::kNotSent) {
+    session.MessagesSince(seen); // the boxes are printed; the result says why
+    return Fail(command, r.text.empty() ? "the import ended early" : r.text);
+  }
   // The pedal holds other presets now; the restore is done once the editor
   // has read them back as it would after any new connection.
   if (!session.AwaitReread())
@@ -132,9 +134,9 @@ bool AwaitImportVerdict(Session& session, const char* command) {
                          Session::Activity::kNone))
     return Fail(command, "the import was sent, but " + session.WaitFailure());
   session.MessagesSince(seen, 200); // the verdict's boxes are printed
-  if (result().Succeeded()) return true;
-  return Fail(command,
-              LastOr(session.MessagesSince(seen), "the pedal's presets were not verified"));
+  const RestoreResult r = result();
+  if (r.Succeeded()) return true;
+  return Fail(command, r.text.empty() ? "the pedal's presets were not verified" : r.text);
 }
 
 bool Restore(Session& session, const std::string& file) {
