@@ -124,8 +124,8 @@ struct UserIRState {
 };
 
 // Long transfers: the running operation (protocol/PedalOperation.h), the
-// awaited reply, the results and the user IR upload beside them. Written by the reply
-// handling, the device tick and the actions that start them.
+// awaited reply, the results and the user IR upload beside them. Written
+// by the reply handling, the device tick and the actions that start them.
 struct TransferState {
   // The long operation that runs, if any; whoever needs to know asks it.
   PedalOperation mOperation;

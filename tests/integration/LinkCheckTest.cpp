@@ -48,6 +48,12 @@ TEST_F(LinkCheckOnPedal, CountsWhatComesBack) {
 // The check holds the pedal while it runs; a backup asked for meanwhile
 // takes its place, waits for it, and is not ended by the check's end.
 TEST_F(LinkCheckOnPedal, ABackupAskedForMeanwhileWaitsForTheCheck) {
+  // Nor does it start while another operation waits for its answers.
+  st().mOperation = PresetRewriting{};
+  EXPECT_FALSE(ed().StartLinkCheck());
+  EXPECT_TRUE(st().Rewriting());
+  st().EndOperation();
+
   ASSERT_TRUE(ed().StartLinkCheck());
   EXPECT_TRUE(st().Runs<LinkChecking>());
   EXPECT_FALSE(ed().ReadUserIRNames()); // the pedal is not idle
