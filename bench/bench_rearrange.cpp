@@ -96,7 +96,7 @@ void BM_Rearrange(benchmark::State& state) {
   link.RunUntil(
       [&] {
         const SessionState& s = link.Ed().State();
-        return !s.AwaitingReply() && !s.mStoreArmed && !s.mIRUploadRunning && !s.BulkLoading() &&
+        return !s.AwaitingReply() && !s.mStoreArmed && !s.IRChunkDue() && !s.BulkLoading() &&
                link.Ed().RearrangeProgress() < 0 && !link.Ed().SnapshotPending() &&
                link.toPedal.empty() && link.pedal.PendingCount() == 0;
       },

@@ -85,7 +85,7 @@ void ZorelControl::PedalGone(const std::string& why) {
     text += "\nThe import stopped after " + std::to_string(restore->mIndex) + " of " +
             std::to_string(restore->mCount) + " messages; the pedal may hold part of it.";
     // No verification follows: the restore ends failed here.
-    s.mImportResult = TransferState::ImportResult::kFailed;
+    s.mImportResult.Fail(RestoreResult::Reason::kNotSent, text);
   }
   if (wasConnected || s.Exporting() || s.Importing()) ShowNote(text);
   // A transfer cannot go on without the pedal, and must not take up again

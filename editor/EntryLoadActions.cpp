@@ -48,7 +48,7 @@ bool ZorelControl::RearrangeAfterIRs(const RearrangeRequest& request,
     for (const auto& chunk : BuildIRTransfer(number, block))
       bytes.insert(bytes.end(), chunk.begin(), chunk.end());
   // The verdict read later is this import's.
-  mState.mImportResult = TransferState::ImportResult::kNone;
+  mState.mImportResult = {};
   if (!ImportBulkBytes(std::move(bytes)))
     return RefuseRearrange("The user IRs " + names + " could not be sent; nothing was changed.");
   mAfterIRs = request;
@@ -58,16 +58,16 @@ bool ZorelControl::RearrangeAfterIRs(const RearrangeRequest& request,
 
 void ZorelControl::StepIRsThenRearrange() {
   if (!mAfterIRs) return;
-  using Result = TransferState::ImportResult;
   const SessionState& s = mState;
+  const RestoreResult& result = s.mImportResult;
   const bool ended = !s.ImportUnreported() && mSnapshotPrep == nullptr;
   const bool settled = s.mConnected && s.mCacheInSync && !s.BulkLoading() && !s.AwaitingReply();
   const bool known =
-      s.mImportResult == Result::kFailed || (s.mImportResult != Result::kNone && settled);
+      result.reason == RestoreResult::Reason::kNotSent || (result.Ended() && settled);
   if (!(ended && known) && ++mAfterIRsTicks <= kAfterIRsTicks) return;
   const RearrangeRequest request = *mAfterIRs;
   mAfterIRs.reset();
-  if (ended && s.mImportResult == Result::kVerified) {
+  if (ended && result.Succeeded()) {
     Rearrange(request, false);
     return;
   }

@@ -115,7 +115,7 @@ void ZorelControl::ArmImport(std::vector<uint8_t> bytes, const std::vector<int>&
   }
   // The IRs it writes are no longer known to the cache, however it ends.
   for (int number : irNumbers) mLibrary->Slots().ForgetIRSlot(number);
-  s.mImportResult = TransferState::ImportResult::kNone;
+  s.mImportResult.Start();
   s.mOperation = std::move(restore);
   ShowTransferProgress(0.0, "0 %");
 }
@@ -207,8 +207,7 @@ void ZorelControl::AbandonSingleUploads(const std::string& why) {
   if (wav) s.mIRImportResult.Fail(why);
   s.mIR7Pending = s.mIR8Pending = false;
   if (!mIRBatch) {
-    mIRSender.reset();
-    s.mIRUploadRunning = false;
+    UserIRUpload::Abandon(s, why);
     HideTransferProgress();
   }
 }
@@ -403,39 +402,33 @@ bool ZorelControl::ImportWavIntoListSlot(int number) {
 // Packs the block and hands it to the device tick; restarts a running one.
 void ZorelControl::StartIRUpload(int number, std::span<const uint8_t> block) {
   if (block.size() != kIRBlockSize) return;
-  mIRSender = std::make_unique<IRTransferSender>(
-      number, std::span<const uint8_t, kIRBlockSize>(block.data(), kIRBlockSize));
+  // Without a pedal the slot file is written and nothing is sent.
+  SessionState& s = mState;
+  s.mIRUpload.emplace(number, std::span<const uint8_t, kIRBlockSize>(block.data(), kIRBlockSize),
+                      s.mConnected);
+  if (s.mConnected) s.mIRUploadResult.Start();
   // What the pedal reported for the slot is no longer what it holds.
   if (number >= 0 && number < kUserIRSlotCount)
-    mState.mPedalIRNames[static_cast<size_t>(number)].reset();
-  // Without a pedal the slot file is written and nothing is sent.
-  if (mState.mConnected) mState.mIRUploadRunning = true;
+    s.mPedalIRNames[static_cast<size_t>(number)].reset();
 }
 
 double ZorelControl::IRUploadProgress() const {
-  // A stream prepared while no pedal listens never moves: no progress then.
-  if (!mIRSender || mIRSender->Total() == 0) return -1.0;
-  if (!mState.mIRUploadRunning && mIRSender->Position() == 0) return -1.0;
-  return static_cast<double>(mIRSender->Position()) / mIRSender->Total();
+  return mState.mIRUpload ? mState.mIRUpload->Progress() : -1.0;
 }
 
 // The first chunk waits for the pedal's "ready", the middle ones go one per
 // tick, the last one waits for "stored".
 void ZorelControl::SendIRUploadChunk() {
   SessionState& s = mState;
-  if (!mIRSender || mIRSender->Done()) {
-    s.mIRUploadRunning = false;
+  if (!s.mIRUpload || s.mIRUpload->mStream.Done()) {
+    s.mIRUpload.reset();
     return;
   }
-  const bool first = mIRSender->Position() == 0;
-  mSender.SendRaw(mIRSender->NextChunk());
-  double p = static_cast<double>(mIRSender->Position()) / mIRSender->Total();
-  if (first) s.mIRUploadRunning = false;
-  const bool done = mIRSender->Done();
-  if (done) {
-    s.mIRUploadRunning = false;
-    mIRSender.reset();
-  }
+  UserIRUpload& upload = *s.mIRUpload;
+  upload.SendChunk(mSender);
+  double p = upload.Progress();
+  const bool done = upload.mStream.Done();
+  if (done) s.mIRUpload.reset();
   // A batch shows its progress over all of its files, and ends it itself.
   if (mIRBatch) {
     p = IRBatchProgress();
@@ -458,7 +451,11 @@ void ZorelControl::InstallLibraryContent() {
   for (int i = 0; i < lib::kFactoryIRCount; ++i) {
     if (slots.FactoryIRSlotExists(i)) slots.ReadFactoryIRName(i);
   }
-  if (mLibrary->ScanPresetFolder() >= 128 && mState.BulkLoading()) mState.EndOperation();
+  // A library that holds every preset leaves the read nothing to do.
+  if (mLibrary->ScanPresetFolder() >= 128 && mState.BulkLoading()) {
+    mState.EndOperation();
+    mState.mBulkReadResult.Succeed("");
+  }
   mLibrary->RefreshPresetList();
   for (int n = 0; n < lib::kUserIRNameCount; ++n) slots.ReadUserIRName(n);
 }

@@ -21,15 +21,31 @@ LinkCheck& ZorelControl::Doctor() {
 bool ZorelControl::StartLinkCheck() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   const SessionState& s = mState;
-  const bool busy = s.BulkLoading() || s.Importing() || s.Exporting() || s.FirmwareActive() ||
-                    s.mIRUploadRunning || s.AwaitingReply() || mSnapshotPrep != nullptr ||
-                    mIRBatch != nullptr;
+  // The check takes the place of the running operation, whichever it is: a
+  // rewrite or a restore awaiting its verification would lose the answers
+  // it waits for. A check that runs may be started anew.
+  const bool otherOperation = !s.Runs<NoOperation>() && !s.Runs<LinkChecking>();
+  const bool busy = otherOperation || s.IRChunkDue() || s.AwaitingReply() ||
+                    mSnapshotPrep != nullptr || mIRBatch != nullptr;
   if (busy) {
     ShowMessage("The pedal is busy. Please wait until the transfer has ended, then try again.");
     return false;
   }
   Doctor().Start();
+  mState.mOperation = LinkChecking{};
+  mState.mLinkCheckResult.Start();
   return true;
+}
+
+void ZorelControl::LinkCheckEnded() {
+  SessionState& s = mState;
+  // An export or a restore started meanwhile holds the pedal now.
+  if (s.Runs<LinkChecking>()) s.EndOperation();
+  const LinkCheck::Result& r = mDoctor->Figures();
+  if (r.lost == 0 && r.damaged == 0 && r.answered > 0)
+    s.mLinkCheckResult.Succeed(mDoctor->Report());
+  else
+    s.mLinkCheckResult.Fail(mDoctor->Report());
 }
 
 } // namespace zorel

@@ -34,8 +34,8 @@ std::string ZorelControl::RearrangeBusyReason() const {
   const SessionState& s = mState;
   if (!s.mConnected) return "The pedal is not connected. Please connect it, then try again.";
   const bool busy = s.BulkLoading() || s.Importing() || s.Exporting() || s.FirmwareActive() ||
-                    s.mIRUploadRunning || s.mWavImportBusy || s.Rewriting() || s.AwaitingReply() ||
-                    s.mStoreArmed || mSnapshotPrep != nullptr || (mDoctor && mDoctor->Running()) ||
+                    s.IRChunkDue() || s.mWavImportBusy || s.Rewriting() || s.AwaitingReply() ||
+                    s.mStoreArmed || mSnapshotPrep != nullptr || s.Runs<LinkChecking>() ||
                     mMapWait.has_value() || mMapVerify.has_value();
   if (busy)
     return "Another transfer with the pedal is running. Please wait until it has ended, then "

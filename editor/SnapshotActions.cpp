@@ -28,9 +28,6 @@ namespace zorel {
 
 namespace {
 
-// A prepared snapshot waits at most this many ticks for one answer.
-constexpr int kPrepAnswerTicks = 30;
-
 const char* Describe(Overwrite op) {
   return InfoOf(op).description;
 }
@@ -228,7 +225,8 @@ bool ZorelControl::GuardOverwrite(Overwrite op, int slot, std::function<void()> 
   mSnapshotPrep->op = op;
   mSnapshotPrep->slot = slot;
   mSnapshotPrep->proceed = std::move(proceed);
-  mSnapshotPrep->missingIRs = std::move(missingIRs);
+  mSnapshotPrep->read.mMissingIRs = std::move(missingIRs);
+  mState.mSnapshotReadResult.Start();
   ShowTransferProgress(0.0, "0 %");
   return true;
 }
@@ -237,33 +235,16 @@ bool ZorelControl::GuardOverwrite(Overwrite op, int slot, std::function<void()> 
 // each after the previous answer.
 void ZorelControl::StepSnapshotPrep() {
   if (!mSnapshotPrep) return;
-  SessionState& s = mState;
-  SnapshotPrep& p = *mSnapshotPrep;
-  auto fail = [&](const std::string& why) {
-    std::unique_ptr<SnapshotPrep> prep = std::move(mSnapshotPrep);
-    HideTransferProgress();
-    if (AskGoOnWithoutSnapshot(prep->op, why)) prep->proceed();
-  };
-  if (!s.mConnected) return fail("the connection to the pedal was lost");
-  if (s.AwaitingReply() || s.BulkLoading() || s.Importing() || s.Exporting()) {
-    if (++p.ticks > 4 * kPrepAnswerTicks) fail("the pedal did not answer");
-    return;
-  }
-  if (!s.mSettingsKnown[0]) return fail("the pedal's global settings are not known");
-  while (!p.missingIRs.empty() && mLibrary->Slots().UserIRSlotExists(p.missingIRs.front()))
-    p.missingIRs.erase(p.missingIRs.begin());
-  if (!p.missingIRs.empty()) {
-    const int n = p.missingIRs.front();
-    if (p.requestedIR == n)
-      return fail("user IR " + std::to_string(n + 1) + " could not be read from the pedal");
-    p.requestedIR = n;
-    p.ticks = 0;
-    mSender.SendRequestIR(n);
-    return;
-  }
+  OperationContext c = mTick.Context();
+  std::string why;
+  const SnapshotRead::Step step = mSnapshotPrep->read.Tick(c, why);
+  if (step == SnapshotRead::Step::kWaiting) return;
   std::unique_ptr<SnapshotPrep> prep = std::move(mSnapshotPrep);
   HideTransferProgress();
-  WriteSnapshotThen(prep->op, prep->slot, prep->proceed);
+  if (step == SnapshotRead::Step::kComplete)
+    WriteSnapshotThen(prep->op, prep->slot, prep->proceed);
+  else if (AskGoOnWithoutSnapshot(prep->op, why))
+    prep->proceed();
 }
 
 // ---- Putting a snapshot back ------------------------------------------------

@@ -110,10 +110,9 @@ std::string ZorelControl::OtherPresetsPlayingText(int number) {
 bool ZorelControl::PedalIdle(bool readingNames) const {
   const SessionState& s = mState;
   // A stream prepared while no pedal listened never starts: it is no upload.
-  const bool uploading = mIRSender && (s.mIRUploadRunning || mIRSender->Position() > 0);
   return s.mConnected && !s.BulkLoading() && !s.Importing() && !s.Exporting() &&
-         !s.FirmwareActive() && !uploading && !s.AwaitingReply() && !mSnapshotPrep &&
-         !(mDoctor && mDoctor->Running()) && (!readingNames || mNameBanks.empty());
+         !s.FirmwareActive() && !s.IRUploading() && !s.AwaitingReply() && !mSnapshotPrep &&
+         !s.Runs<LinkChecking>() && (!readingNames || mNameBanks.empty());
 }
 
 bool ZorelControl::ReadUserIRNames() {
@@ -344,8 +343,9 @@ double ZorelControl::IRBatchProgress() const {
   }
   if (total == 0) return 0.0;
   double part = 0.0;
-  if (mIRBatch->current >= 0 && mIRSender && mIRSender->Total() > 0)
-    part = static_cast<double>(mIRSender->Position()) / mIRSender->Total();
+  if (mIRBatch->current >= 0 && mState.mIRUpload && mState.mIRUpload->mStream.Total() > 0)
+    part = static_cast<double>(mState.mIRUpload->mStream.Position()) /
+           static_cast<double>(mState.mIRUpload->mStream.Total());
   return std::min(1.0, (static_cast<double>(done) + part) / static_cast<double>(total));
 }
 
@@ -412,12 +412,11 @@ void ZorelControl::StepIRBatchUpload() {
       if (!refused && mState.mConnected && ++run.uploadTicks < kUploadTimeoutTicks) return;
       // The pedal does not hold what the slot file now says: the library
       // forgets it, so that it is read again when needed.
-      mIRSender.reset();
-      mState.mIRUploadRunning = false;
       mLibrary->Slots().ForgetIRSlot(f.number);
       mLibrary->Slots().ReadUserIRName(f.number);
       f.status = IRFileStatus::kFailed;
       f.text = refused ? "The pedal refused the IR (ERROR!)." : "The pedal did not store the IR.";
+      UserIRUpload::Abandon(mState, f.text);
       if (!refused) {
         run.current = -1;
         return stopAll(mState.mConnected ? "Not imported: the pedal stopped answering."

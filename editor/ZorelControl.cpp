@@ -136,6 +136,7 @@ void ZorelControl::OnTimer() {
   // The link check has the pedal to itself while it runs.
   if (mDoctor && mDoctor->Running()) {
     mDoctor->Tick();
+    if (!mDoctor->Running()) LinkCheckEnded();
     return;
   }
   TickNote();

@@ -30,6 +30,7 @@
 #include "protocol/ReplyHandler.h"
 #include "protocol/SessionEvents.h"
 #include "protocol/SessionState.h"
+#include "protocol/SnapshotRead.h"
 #include "protocol/codec/FirmwareTransfer.h"
 #include "protocol/codec/IrTransfer.h"
 
@@ -414,9 +415,7 @@ private:
     Overwrite op = Overwrite::kImport;
     int slot = 0;
     std::function<void()> proceed;
-    std::vector<int> missingIRs;
-    int requestedIR = -1;
-    int ticks = 0;
+    SnapshotRead read;
   };
   bool GuardOverwrite(Overwrite op, int slot, std::function<void()> proceed);
   std::string SnapshotShortfall(Overwrite op, int slot, std::vector<int>& missingIRs,
@@ -425,6 +424,9 @@ private:
   bool WriteSnapshotThen(Overwrite op, int slot, const std::function<void()>& proceed);
   bool AskGoOnWithoutSnapshot(Overwrite op, const std::string& why);
   void StepSnapshotPrep();
+  // The link check's figures are in: its result says whether the link is
+  // sound.
+  void LinkCheckEnded();
   // Arms the import of a checked backup (or a snapshot's presets and IRs).
   void ArmImport(std::vector<uint8_t> bytes, const std::vector<int>& irNumbers);
   // The values, names and IRs of a preset file that was read and accepted.
@@ -494,7 +496,6 @@ private:
   ListEvent mListEvent;
   IModalServices* mModal = nullptr;
   // Long transfers paced by the device tick.
-  std::unique_ptr<IRTransferSender> mIRSender;
   std::unique_ptr<FirmwareTransferSender> mFirmwareSender;
   std::vector<uint8_t> mFirmwareImage;
   std::string mLastFirmwarePath;

@@ -14,7 +14,7 @@
 
 namespace zorel {
 
-using ImportResult = TransferState::ImportResult;
+using Reason = RestoreResult::Reason;
 
 // Ending the restore destroys this object: nothing of it is touched after
 // `EndOperation`.
@@ -27,17 +27,20 @@ void BackupRestore::Watch(OperationContext& c, bool reportEnd) {
     mPhase = Phase::kVerifying;
     mVerifyTicks = 0;
   } else if (reportEnd && mPhase == Phase::kFailed) {
-    EndSending(c, mFailure + "\n" + SentSoFar(c));
-    s.mImportResult = ImportResult::kFailed;
+    const std::string told = mFailure + "\n" + SentSoFar(c);
+    EndSending(c, told);
+    s.mImportResult.Fail(Reason::kNotSent, told);
     s.EndOperation();
     return;
   }
   if (mPhase == Phase::kVerifying && ++mVerifyTicks > kVerifyTimeoutTicks) {
     s.EndOperation();
-    s.mImportResult = ImportResult::kUnverified;
-    c.events.ShowMessage("Every message of the import was acknowledged, but the pedal did not "
-                         "send its list of checksums afterwards: whether it holds the backup "
-                         "is not known. Please connect again and restore the backup again.");
+    const std::string told =
+        "Every message of the import was acknowledged, but the pedal did not send its list of "
+        "checksums afterwards: whether it holds the backup is not known. Please connect again "
+        "and restore the backup again.";
+    s.mImportResult.Fail(Reason::kUnverified, told);
+    c.events.ShowMessage(told);
     return;
   }
   // An acknowledgement that never comes would leave the import waiting for
@@ -46,8 +49,9 @@ void BackupRestore::Watch(OperationContext& c, bool reportEnd) {
   if (mPhase == Phase::kSending && !mReady && ++mWaitTicks > kAckTimeoutTicks &&
       !ResendUnacknowledged(c)) {
     c.sender.SendBulkMode(false);
-    EndSending(c, std::string(kLostPedalMessage) + "\n" + SentSoFar(c));
-    s.mImportResult = ImportResult::kFailed;
+    const std::string told = std::string(kLostPedalMessage) + "\n" + SentSoFar(c);
+    EndSending(c, told);
+    s.mImportResult.Fail(Reason::kNotSent, told);
     s.EndOperation();
   }
 }
@@ -167,15 +171,16 @@ void BackupRestore::Verify(OperationContext& c, const PresetChecksumList& list, 
   }
   s.EndOperation();
   if (count == 0) {
-    s.mImportResult = ImportResult::kVerified;
+    s.mImportResult.Succeed(lib::kMsgFinished);
     c.events.ShowMessage(lib::kMsgFinished);
     c.events.ShowMessage("All 128 presets verified.");
     return;
   }
-  s.mImportResult = ImportResult::kDiffers;
-  c.events.ShowMessage("The pedal does not hold what the backup holds in " +
-                       std::string(count == 1 ? "preset " : "presets ") + differing +
-                       ". Please check the MIDI connection and restore the backup again.");
+  const std::string told = "The pedal does not hold what the backup holds in " +
+                           std::string(count == 1 ? "preset " : "presets ") + differing +
+                           ". Please check the MIDI connection and restore the backup again.";
+  s.mImportResult.Fail(Reason::kDiffers, told);
+  c.events.ShowMessage(told);
 }
 
 } // namespace zorel

@@ -66,11 +66,16 @@ void BulkRead::OnPreset(OperationContext& c, const PresetBlockView& dump, int pa
   s.mCacheInSync = unwritten < 0;
   c.events.ShowTransferProgress(1.0, "100 %");
   c.events.HideTransferProgress();
-  if (unwritten >= 0)
-    c.events.ShowMessage("The library could not write the file " +
-                         c.cache.PresetSlotFile(unwritten) +
-                         ", so it does not hold every preset of the pedal. Please check that the "
-                         "library folder can be written, then press RECONNECT.");
+  if (unwritten >= 0) {
+    const std::string told = "The library could not write the file " +
+                             c.cache.PresetSlotFile(unwritten) +
+                             ", so it does not hold every preset of the pedal. Please check that "
+                             "the library folder can be written, then press RECONNECT.";
+    s.mBulkReadResult.Fail(told);
+    c.events.ShowMessage(told);
+  } else {
+    s.mBulkReadResult.Succeed("");
+  }
   c.sender.SendRequestSettings(0);
 }
 

@@ -19,7 +19,7 @@ void DeviceTick::Run() {
     if (!RequestAgain(s, mSender)) GiveUp(s, mSender, mEvents, kLostPedalMessage);
   }
 
-  OperationContext c{s, mSender, mEvents, mCache};
+  OperationContext c = Context();
   const bool finishedShown = s.mFinishedPending;
   if (s.mFinishedPending) {
     s.mFinishedPending = false;
@@ -43,7 +43,7 @@ void DeviceTick::Run() {
   if (StepOperation(c)) return;
   if (!s.mConnected)
     PollIdentity();
-  else if (s.mIRUploadRunning && mUploadStep)
+  else if (s.IRChunkDue() && mUploadStep)
     mUploadStep();
 }
 

@@ -26,6 +26,8 @@ public:
       : mState(state), mSender(sender), mEvents(events), mCache(cache) {}
 
   void Run();
+  // What an operation's step works on, for the editor's own sequences too.
+  OperationContext Context() { return {mState, mSender, mEvents, mCache}; }
 
   // The chunk senders of the firmware update and the IR upload, and the
   // writer of a finished export; installed by the editor.

@@ -17,10 +17,17 @@ struct NoOperation {};
 // not to the current preset.
 struct PresetRewriting {};
 
+// The link check has the pedal to itself: its counter (protocol/LinkCheck.h)
+// lives with the editor, which keeps its figures once it ended, and takes
+// every incoming message while the editor's device tick pauses. An export
+// or a restore started meanwhile takes its place here and waits for the
+// tick, as it waited before.
+struct LinkChecking {};
+
 // The one long operation on the pedal that runs now. Each keeps its own
 // progress; the device tick steps it and the reply handling hands it the
 // answers it asked for. Its outcome is kept in the session once it ends.
 using PedalOperation = std::variant<NoOperation, BulkRead, BackupExport, BackupRestore,
-                                    FirmwareUpdate, PresetRewriting>;
+                                    FirmwareUpdate, PresetRewriting, LinkChecking>;
 
 } // namespace zorel

@@ -304,6 +304,7 @@ void ReplyHandler::OnSettingsBlock(std::span<const uint8_t> m) {
       mSender.SendRequestSettings(0);
     } else if (s.Runs<NoOperation>() || s.BulkLoading()) {
       s.mOperation = BulkRead{};
+      s.mBulkReadResult.Start();
     }
     break;
   }
@@ -541,13 +542,15 @@ void ReplyHandler::OnShortMessage(IncomingKind kind) {
     }
     break;
   case IncomingKind::IRStored:
+    UserIRUpload::OnStored(s);
     mEvents.IRStored();
     break;
   case IncomingKind::Error:
+    UserIRUpload::Fail(s, "ERROR!");
     mEvents.ErrorReported();
     break;
   case IncomingKind::ReadyForIRData:
-    s.mIRUploadRunning = true;
+    UserIRUpload::OnReady(s);
     break;
   case IncomingKind::WriteAcknowledged:
   case IncomingKind::WriteAcknowledgedMore:

@@ -29,6 +29,7 @@ void GiveUp(SessionState& s, PedalSender& sender, ISessionEvents& events, const 
   s.mUnconfirmedIRs.clear(); // reads of a sequence that ended
   const bool transfer = s.BulkLoading() || s.Exporting();
   if (s.Exporting()) s.mExportResult.Fail(why);
+  if (s.BulkLoading()) s.mBulkReadResult.Fail(why);
   if (transfer) {
     s.EndOperation();
     s.mTransferBuffer.clear();

@@ -11,6 +11,7 @@
 #include "formats/DataFormats.h"
 #include "protocol/OperationResult.h"
 #include "protocol/PedalOperation.h"
+#include "protocol/UserIRUpload.h"
 #include "protocol/codec/ParamIds.h"
 
 namespace zorel {
@@ -123,8 +124,8 @@ struct UserIRState {
 };
 
 // Long transfers: the running operation (protocol/PedalOperation.h), the
-// awaited reply, the results and the IR upload. Written by the reply
-// handling, the device tick and the actions that start them.
+// awaited reply, the results and the user IR upload beside them. Written
+// by the reply handling, the device tick and the actions that start them.
 struct TransferState {
   // The long operation that runs, if any; whoever needs to know asks it.
   PedalOperation mOperation;
@@ -160,13 +161,20 @@ struct TransferState {
   bool AwaitingReply() const { return mAwaited != Awaited::kNone; }
   // The pedal said it finished (its short reply): the next tick tells the user.
   bool mFinishedPending = false;
-  // How the last import ended, for whoever waits on it: only a checksum
-  // list that matches the file makes it verified.
-  enum class ImportResult { kNone, kFailed, kVerified, kDiffers, kUnverified };
-  ImportResult mImportResult = ImportResult::kNone;
-  // How the last backup and the last firmware update ended.
+  // How the last restore ended, for whoever waits on it: only a checksum
+  // list that matches the file makes it succeed.
+  RestoreResult mImportResult;
+  // How the last backup, firmware update and link check ended; the link
+  // check succeeds when every request was answered intact, its text is the
+  // report of its figures.
   OperationResult mExportResult;
   OperationResult mFirmwareResult;
+  OperationResult mLinkCheckResult;
+  // How the last read of the presets that differ ended: failed when the
+  // pedal stopped answering or the library could not write one.
+  OperationResult mBulkReadResult;
+  // The read of what a snapshot lacks (protocol/SnapshotRead.h).
+  OperationResult mSnapshotReadResult;
   // A preset file's load once confirmed: its user IRs go up, then the
   // preset is stored.
   OperationResult mLoadPresetResult;
@@ -178,10 +186,12 @@ struct TransferState {
   // IRs read once on a link that has damaged answers, by number, waiting
   // for a second read that agrees.
   std::map<int, std::vector<uint8_t>> mUnconfirmedIRs;
-  // The next chunk of a user IR upload may go (the editor's IR sender holds
-  // the upload): set when it starts and by the pedal's "ready", cleared
-  // while the pedal stores the IR.
-  bool mIRUploadRunning = false;
+  // The user IR going up beside the running operation, and how the last
+  // upload ended (protocol/UserIRUpload.h).
+  std::optional<UserIRUpload> mIRUpload;
+  OperationResult mIRUploadResult;
+  bool IRChunkDue() const { return mIRUpload && mIRUpload->mChunkDue; }
+  bool IRUploading() const { return mIRUpload && mIRUpload->Started(); }
   std::string mLastBulkFilePath;
 };
 

@@ -51,7 +51,7 @@ namespace {
 // Waits for a snapshot that still reads from the pedal, then names the one
 // written, if any.
 bool AwaitSnapshot(Session& session, const std::string& what) {
-  if (!session.WaitUntil([](ZorelControl& e) { return !e.SnapshotPending(); },
+  if (!session.WaitUntil([](ZorelControl& e) { return !e.State().mSnapshotReadResult.Running(); },
                          Session::Activity::kReceived))
     return Fail(what, "the snapshot before it was not finished: " + session.WaitFailure());
   const std::string path = session.Locked([](ZorelControl& e) { return e.LastSnapshotPath(); });
@@ -110,7 +110,7 @@ bool Backup(Session& session, const std::string& file) {
 // the verdict of the checksum list against the file, read from the
 // editor's result rather than from what its messages say.
 bool AwaitImportVerdict(Session& session, const char* command) {
-  using Result = TransferState::ImportResult;
+  using Reason = RestoreResult::Reason;
   const size_t seen = session.Modal().Messages().size();
   auto result = [&] {
     return session.Locked([](ZorelControl& e) { return e.State().mImportResult; });
@@ -122,19 +122,21 @@ bool AwaitImportVerdict(Session& session, const char* command) {
           },
           Session::Activity::kAny))
     return Fail(command, session.WaitFailure());
-  if (result() == Result::kFailed)
-    return Fail(command, LastOr(session.MessagesSince(seen), "the import ended early"));
+  if (const RestoreResult r = result(); r.reason == Reason::kNotSent) {
+    session.MessagesSince(seen); // the boxes are printed; the result says why
+    return Fail(command, r.text.empty() ? "the import ended early" : r.text);
+  }
   // The pedal holds other presets now; the restore is done once the editor
   // has read them back as it would after any new connection.
   if (!session.AwaitReread())
     return Fail(command, "the import was sent, but " + session.WaitFailure());
-  if (!session.WaitUntil([](ZorelControl& e) { return e.State().mImportResult != Result::kNone; },
+  if (!session.WaitUntil([](ZorelControl& e) { return e.State().mImportResult.Ended(); },
                          Session::Activity::kNone))
     return Fail(command, "the import was sent, but " + session.WaitFailure());
   session.MessagesSince(seen, 200); // the verdict's boxes are printed
-  if (result() == Result::kVerified) return true;
-  return Fail(command,
-              LastOr(session.MessagesSince(seen), "the pedal's presets were not verified"));
+  const RestoreResult r = result();
+  if (r.Succeeded()) return true;
+  return Fail(command, r.text.empty() ? "the pedal's presets were not verified" : r.text);
 }
 
 bool Restore(Session& session, const std::string& file) {
@@ -341,12 +343,13 @@ bool Doctor(Session& session) {
     return Fail("doctor", "the pedal is busy");
   std::printf("Checking the MIDI link with %d requests...\n", LinkCheck::kTotal);
   std::fflush(stdout);
-  if (!session.WaitUntil([](ZorelControl& e) { return e.Doctor().Done(); },
+  if (!session.WaitUntil([](ZorelControl& e) { return !e.State().mLinkCheckResult.Running(); },
                          Session::Activity::kAny))
     return Fail("doctor", session.WaitFailure());
-  const LinkCheck::Result r = session.Locked([](ZorelControl& e) { return e.Doctor().Figures(); });
-  std::printf("%s\n", LinkCheckReport(r).c_str());
-  return r.lost == 0 && r.damaged == 0 && r.answered > 0;
+  const OperationResult r =
+      session.Locked([](ZorelControl& e) { return e.State().mLinkCheckResult; });
+  std::printf("%s\n", r.text.c_str());
+  return r.Succeeded();
 }
 
 } // namespace zorel::cli

@@ -22,7 +22,7 @@ bool ImportEnding(const SessionState& s) {
 
 bool Busy(const SessionState& s) {
   return s.BulkLoading() || s.Exporting() || s.Importing() || ImportEnding(s) ||
-         s.FirmwareActive() || s.mIRUploadRunning || s.mIR7Pending || s.mIR8Pending ||
+         s.FirmwareActive() || s.IRChunkDue() || s.mIR7Pending || s.mIR8Pending ||
          s.mFinishedPending || s.AwaitingReply() || s.mHasPendingMessage || s.mStoreArmed ||
          s.Rewriting();
 }

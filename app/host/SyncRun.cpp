@@ -187,7 +187,7 @@ void SyncRun::StartPedalWrites(Phase from) {
     mPhase = Phase::kUserIRs;
     mDeadline = std::chrono::steady_clock::now() + kImportTime;
     // The verdict read is this import's, not an earlier one's.
-    mEditor.State().mImportResult = TransferState::ImportResult::kNone;
+    mEditor.State().mImportResult = {};
     if (!mEditor.ImportBulkBytes(BulkImageOf(out.pedal, {}, out.irsToPedal)))
       End(mDone.empty() ? SyncStatus::kRefused : SyncStatus::kFailed,
           mDone + "The user IRs could not be sent to the pedal.");
@@ -287,15 +287,14 @@ void SyncRun::Step() {
 // The import ends with the pedal read again and its checksums held
 // against what was sent.
 void SyncRun::CheckImport() {
-  using Result = TransferState::ImportResult;
-  Result result = Result::kNone;
+  RestoreResult result;
   {
     std::lock_guard<iplug::EditorLock> lock(mEditor.EditorLock());
     const SessionState& s = mEditor.State();
     const bool ended = !s.ImportUnreported() && !mEditor.SnapshotPending();
     const bool settled = s.mConnected && s.mCacheInSync && !s.BulkLoading();
-    if (!ended ||
-        (s.mImportResult != Result::kFailed && (s.mImportResult == Result::kNone || !settled))) {
+    const bool notSent = s.mImportResult.reason == RestoreResult::Reason::kNotSent;
+    if (!ended || (!notSent && (!s.mImportResult.Ended() || !settled))) {
       if (std::chrono::steady_clock::now() < mDeadline) return;
       End(SyncStatus::kFailed, mDone + "The user IRs were sent, but the pedal was not read "
                                        "again in time: whether it holds them is not known.");
@@ -304,19 +303,15 @@ void SyncRun::CheckImport() {
     result = s.mImportResult;
   }
   const size_t n = mOutcome->irsToPedal.size();
-  switch (result) {
-  case Result::kVerified:
+  if (result.Succeeded()) {
     mDone += Plural(n, "user IR", "user IRs") + " sent to the pedal and verified. ";
     StartPedalWrites(Phase::kPresets);
-    return;
-  case Result::kDiffers:
+  } else if (result.reason == RestoreResult::Reason::kDiffers) {
     End(SyncStatus::kDiffers, mDone + "The user IRs were sent, but the pedal holds something "
                                       "else than was sent. Nothing more was written.");
-    return;
-  default:
+  } else {
     End(SyncStatus::kFailed, mDone + "The user IRs did not reach the pedal (File > Snapshots... "
                                      "holds what it held). Nothing more was written.");
-    return;
   }
 }
 

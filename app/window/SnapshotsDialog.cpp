@@ -38,8 +38,9 @@ gboolean PollLinkCheck(gpointer data) {
   std::string report;
   {
     std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-    if (!editor.Doctor().Done()) return G_SOURCE_CONTINUE;
-    report = editor.Doctor().Report();
+    const OperationResult& result = editor.State().mLinkCheckResult;
+    if (result.Running()) return G_SOURCE_CONTINUE;
+    report = result.text;
   }
   gtk_label_set_text(GTK_LABEL(view->result), report.c_str());
   gtk_widget_set_sensitive(view->button, TRUE);

@@ -56,6 +56,7 @@ TEST(CacheRecord, APresetFileWhoseSumStillMatchesButWhoseBytesChangedIsReadAgain
   Link link{h, pedal, {}};
   link.Run(1000);
   EXPECT_TRUE(h.Editor().State().mCacheInSync);
+  EXPECT_TRUE(h.Editor().State().mBulkReadResult.Succeeded());
   EXPECT_TRUE(AskedFor(link, 5));
   EXPECT_FALSE(AskedFor(link, 4)) << "only the changed file is read again";
   const auto& expected = pedal.State().presets[5];
@@ -78,6 +79,8 @@ TEST(CacheRecord, ASlotTheLibraryCannotWriteEndsTheReadWithAMessage) {
     ASSERT_EQ(modal.Messages().size(), 1u) << "run " << run;
     EXPECT_NE(modal.Messages()[0].text.find(lib::PresetSlotPath(library.root, 7)),
               std::string::npos);
+    EXPECT_EQ(h.Editor().State().mBulkReadResult.status, OperationResult::Status::kFailed);
+    EXPECT_EQ(h.Editor().State().mBulkReadResult.text, modal.Messages()[0].text);
     // The other slots were stored all the same.
     EXPECT_TRUE(std::filesystem::is_regular_file(lib::PresetSlotPath(library.root, 8)));
   }

@@ -250,13 +250,12 @@ TEST(FaultMatrix, RestoreEndsEqualOrSaysHowFarItGot) {
     // only then is it said to have finished.
     ASSERT_TRUE(link.RunUntil(
         [&] {
-          return !s.Importing() && s.mImportResult != TransferState::ImportResult::kNone &&
-                 modal.Messages().size() > before;
+          return !s.Importing() && s.mImportResult.Ended() && modal.Messages().size() > before;
         },
         300000))
         << fault.name;
     const std::string& said = modal.Messages().back().text;
-    if (s.mImportResult == TransferState::ImportResult::kVerified) {
+    if (s.mImportResult.Succeeded()) {
       EXPECT_EQ(said, "All 128 presets verified.") << fault.name;
       EXPECT_EQ(modal.Messages()[modal.Messages().size() - 2].text, "Finished successfully!");
       Report("restore", fault.name, "equal", link.elapsedMs - start);
@@ -305,12 +304,11 @@ TEST(FaultLinks, ARestoreResendsWhatWasNotAcknowledged) {
   const size_t before = e.modal.Messages().size();
   ASSERT_TRUE(e.link.RunUntil(
       [&] {
-        return !e.s.Importing() && e.s.mImportResult != TransferState::ImportResult::kNone &&
-               e.modal.Messages().size() > before;
+        return !e.s.Importing() && e.s.mImportResult.Ended() && e.modal.Messages().size() > before;
       },
       300000));
   EXPECT_EQ(lost.size(), 3u);
-  EXPECT_EQ(e.s.mImportResult, TransferState::ImportResult::kVerified);
+  EXPECT_TRUE(e.s.mImportResult.Succeeded());
   ASSERT_GE(e.modal.Messages().size(), 2u);
   EXPECT_EQ(e.modal.Messages()[e.modal.Messages().size() - 2].text, "Finished successfully!");
   EXPECT_EQ(e.pedal.State().presets, original.presets);

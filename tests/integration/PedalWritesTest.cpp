@@ -191,7 +191,7 @@ TEST_F(PedalWrites, AWavImportAsksNamingTheIRItReplacesAndKeepsItInASnapshot) {
   modal.QueueFile(wav);
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   EXPECT_TRUE(ed().ImportWavForIR7());
-  ASSERT_TRUE(RunUntil([&] { return !st().mIRUploadRunning && ed().IRUploadProgress() < 0; }));
+  ASSERT_TRUE(RunUntil([&] { return !st().IRChunkDue() && ed().IRUploadProgress() < 0; }));
   link->Run(3000);
   ed().OnIdle();
   ASSERT_EQ(List().size(), 1u);
@@ -255,7 +255,7 @@ TEST_F(PedalWrites, APresetFileLoadEndsStoredOrFailedNeverHalfway) {
   EXPECT_EQ(st().mLoadPresetResult.status, OperationResult::Status::kFailed);
   EXPECT_EQ(st().mLoadPresetResult.text, "ERROR!");
   EXPECT_TRUE(link->Commands(kCmdWritePreset).empty());
-  EXPECT_FALSE(st().mIR7Pending || st().mIR8Pending || st().mIRUploadRunning);
+  EXPECT_FALSE(st().mIR7Pending || st().mIR8Pending || st().IRChunkDue());
 
   // A WAV imported afterwards stores its IR and nothing else; refused, it
   // fails the same way.
@@ -276,6 +276,33 @@ TEST_F(PedalWrites, APresetFileLoadEndsStoredOrFailedNeverHalfway) {
   import();
   EXPECT_EQ(st().mIRImportResult.status, OperationResult::Status::kFailed);
   EXPECT_EQ(st().mIRImportResult.text, "ERROR!");
+}
+
+// The upload of a user IR ends with a result of its own, told once:
+// succeeded when the pedal stored the IR, failed when it refused it.
+TEST_F(PedalWrites, AUserIRUploadEndsWithOneResult) {
+  const std::string wav = files.root + "/Room.wav";
+  WriteFile(wav, ImpulseWav());
+  auto import = [&] {
+    modal.QueueFile(wav);
+    ASSERT_TRUE(ed().ImportWavForIR7());
+    AwaitSnapshot();
+    EXPECT_TRUE(st().mIRUploadResult.Running());
+    ASSERT_TRUE(RunUntil([&] { return !st().mIRUploadResult.Running(); }, 60000));
+    link->Run(1000);
+    EXPECT_FALSE(st().mIRUpload.has_value());
+  };
+  import();
+  EXPECT_TRUE(st().mIRUploadResult.Succeeded()) << st().mIRUploadResult.text;
+
+  int middle = 0;
+  link->tamper = [&](Bytes& m) {
+    if (m.size() > 12 && m[5] == kCmdIRMiddleChunk && ++middle == 5) m[10] ^= 1;
+  };
+  import();
+  link->tamper = nullptr;
+  EXPECT_EQ(st().mIRUploadResult.status, OperationResult::Status::kFailed);
+  EXPECT_EQ(st().mIRUploadResult.text, "ERROR!");
 }
 
 } // namespace

@@ -181,7 +181,9 @@ TEST_F(Snapshots, APedalThatCorruptsWhatItReceivesIsReportedNotVerified) {
   EXPECT_TRUE(SawStart(modal, "The pedal does not hold what the backup holds in presets "));
   EXPECT_FALSE(SawStart(modal, "All 128 presets verified."));
   EXPECT_FALSE(SawStart(modal, "Finished successfully!")); // one truth, not two
-  EXPECT_EQ(st().mImportResult, TransferState::ImportResult::kDiffers);
+  EXPECT_EQ(st().mImportResult.reason, RestoreResult::Reason::kDiffers);
+  EXPECT_EQ(st().mImportResult.status, OperationResult::Status::kFailed);
+  EXPECT_TRUE(st().mImportResult.text.starts_with("The pedal does not hold"));
 }
 
 TEST_F(Snapshots, AFailedSnapshotStopsTheOverwriteUnlessTheUserGoesOn) {

@@ -224,7 +224,7 @@ TEST_F(Transfers, WavImportUploadsTheIRToThePresetsSlot) {
   modal.QueueFile(file);
   ASSERT_TRUE(ed().ImportWavForIR7());
   link->Run(3000);
-  EXPECT_FALSE(st().mIRUploadRunning);
+  EXPECT_FALSE(st().IRChunkDue());
   EXPECT_EQ(link->Commands(kCmdIRFirstChunk).size(), 1u);
   EXPECT_EQ(link->Commands(kCmdIRMiddleChunk).size(), 9u);
   EXPECT_EQ(link->Commands(kCmdIRLastChunk).size(), 1u);
@@ -364,9 +364,11 @@ TEST_F(BackupResult, ARestoreCutShortByTheGonePedalEndsFailed) {
   ASSERT_TRUE(st().Importing());
   ed().PedalGone("its port closed");
   EXPECT_FALSE(st().Importing());
-  EXPECT_EQ(st().mImportResult, TransferState::ImportResult::kFailed);
+  EXPECT_EQ(st().mImportResult.reason, RestoreResult::Reason::kNotSent);
   link->Run(2000);
-  EXPECT_EQ(st().mImportResult, TransferState::ImportResult::kFailed);
+  EXPECT_EQ(st().mImportResult.reason, RestoreResult::Reason::kNotSent);
+  EXPECT_EQ(st().mImportResult.status, OperationResult::Status::kFailed);
+  EXPECT_NE(st().mImportResult.text.find("The import stopped after"), std::string::npos);
 }
 
 // The editor says "Firmware update finished." once every chunk is out; only

@@ -58,7 +58,7 @@ struct Restoring {
   }
   void ExpectEndedFailed(const std::string& why) {
     EXPECT_FALSE(f.state.Runs<BackupRestore>());
-    EXPECT_EQ(f.state.mImportResult, TransferState::ImportResult::kFailed);
+    EXPECT_EQ(f.state.mImportResult.reason, RestoreResult::Reason::kNotSent);
     EXPECT_EQ(events.messages, std::vector<std::string>{why + "\n" + kOneOfOne});
     EXPECT_FALSE(f.state.mConnected); // the pedal's contents are read anew
     EXPECT_TRUE(f.state.mConnectWanted);

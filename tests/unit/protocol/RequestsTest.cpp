@@ -51,6 +51,7 @@ TEST(Requests, GivingUpABulkReadEndsItSaysWhyAndAsksWhoIsThere) {
   f.state.mConnected = true;
   f.state.mIdentityDue = false;
   f.state.mOperation = BulkRead{};
+  f.state.mBulkReadResult.Start();
   f.state.mSendSuppressed = true;
   f.state.mTransferBuffer = {0xF0, 0x01, 0xF7};
   events.progressShown = true;
@@ -66,6 +67,8 @@ TEST(Requests, GivingUpABulkReadEndsItSaysWhyAndAsksWhoIsThere) {
   EXPECT_FALSE(f.state.mSendSuppressed); // edits reach the pedal again
   EXPECT_FALSE(events.progressShown);
   EXPECT_EQ(events.messages, std::vector<std::string>{"gone"});
+  EXPECT_EQ(f.state.mBulkReadResult.status, OperationResult::Status::kFailed);
+  EXPECT_EQ(f.state.mBulkReadResult.text, "gone");
   EXPECT_FALSE(f.state.mConnected);
   EXPECT_TRUE(f.state.mIdentityDue);
   EXPECT_EQ(events.connectionsLost, 1);
