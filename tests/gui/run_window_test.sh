@@ -465,6 +465,20 @@ xdotool key Up Return
 preset_back() { [ "$(field editor preset)" = "$row_start" ]; }
 wait_for 5 "Up and Return to go back to preset $row_start" preset_back
 echo "keyboard: the preset list selected $((row_start + 1)), then $row_start, from the keys"
+xdotool key End
+row_last() { [ "$(selected)" = 127 ]; }
+wait_for 5 "End to move the preset list's selection to its last row" row_last
+xdotool key Page_Up
+row_page_up() { [ "$(selected)" = 109 ]; }
+wait_for 5 "Page Up to move it to the first row showing" row_page_up
+xdotool key Home
+row_first() { [ "$(selected)" = 0 ]; }
+wait_for 5 "Home to move it to the first row" row_first
+[ "$(field editor preset)" = "$row_start" ] || fail "End, Page Up and Home changed the preset"
+# Back to the preset playing, where the steps after this one expect it.
+[ "$row_start" -eq 0 ] || xdotool key --repeat "$row_start" --delay 20 Down
+row_back() { [ "$(selected)" = "$row_start" ]; }
+wait_for 5 "Down to bring the selection back to row $row_start" row_back
 xdotool key Escape
 wait_for 5 "Escape to hide the ring" ring_off
 
@@ -641,6 +655,22 @@ focus_main
 xdotool mousemove $(at 1250 503) click 1
 wait_for 5 "the MIDI CC page" cc_shown
 shot number-boxes
+# From the keyboard: Tab reaches a number box on the page (nothing the page
+# covers), an arrow moves it and the other arrow takes it back.
+focus_main
+tab_to_param 101 || fail "Tab never reached the MIDI CC page's first number box"
+box_value() { state | awk -v i="$(focused)" '$1 == "control" && $2 == i { print $14 }'; }
+box_before=$(box_value)
+if [ "$box_before" = 1.0000 ]; then raise=Down lower=Up; else raise=Up lower=Down; fi
+xdotool key "$raise"
+box_changed() { [ "$(box_value)" != "$box_before" ]; }
+wait_for 5 "the number box to change with the arrow keys" box_changed
+shot keyboard-number-box
+xdotool key "$lower"
+box_back() { [ "$(box_value)" = "$box_before" ]; }
+wait_for 5 "the other arrow to take the number box back" box_back
+echo "keyboard: Tab reached the number box of CC 1, the arrows moved it and back"
+xdotool key Escape
 # shellcheck disable=SC2046
 xdotool mousemove $(at 1100 275) click 1
 wait_for 5 "BACK to leave the MIDI CC page" cc_closed
