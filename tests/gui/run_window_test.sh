@@ -449,6 +449,28 @@ cabinet_picked() { [ "$(cabinet)" = "$want" ]; }
 wait_for 5 "Return to pick cabinet $want" cabinet_picked
 echo "keyboard: the cabinet list went from cabinet $cabinet_before to $want"
 
+# The custom IR list that IR 7's LIST opens: its two columns are one stop,
+# the arrows move a cursor over the user IRs without picking one.
+custom_shown() {
+  state | awk '$1 == "control" && $6 == "customircontrols" && $10 == "0" { shown = 1 } END { exit !shown }'
+}
+if state | grep -q '^control .* tag 76 .* hidden 0 disabled 0 '; then
+  focus_main
+  click_tag 76
+  wait_for 5 "the custom IR list" custom_shown
+  tab_to_param 87 || fail "Tab never reached the custom IR list"
+  ring_before=$(ring_top)
+  xdotool key Down Down
+  wait_for 5 "the ring to follow the custom IR list's cursor" ring_moved
+  shot keyboard-custom-ir-list
+  # A click beside the list closes it.
+  xdotool mousemove "$(awk -v o="$sx" -v s="$scale" 'BEGIN { printf "%d", o + 1500 * s }')" \
+    "$(awk -v o="$sy" -v s="$scale" 'BEGIN { printf "%d", o + 200 * s }')" click 1
+  custom_closed() { ! custom_shown; }
+  wait_for 5 "a click beside it to close the custom IR list" custom_closed
+  echo "keyboard: Tab reached the custom IR list, Down moved its cursor"
+fi
+
 tab_to_param 80 || fail "Tab never reached the preset list"
 selected() { field editor selected; }
 row_start=$(selected)
