@@ -9,7 +9,8 @@
 # ROWS: how many of the pedal's program names must be on the surface.
 # SHOTS_DIR: where to write screenshots (connected, panel, Preferences, its
 # link check, snapshots, user IRs, settings page, its MIDI CC number boxes,
-# the keyboard focus, lists, number box and custom IR list, File menu); none when absent. Exit 77 (skipped) when Xvfb cannot start.
+# the keyboard focus on a knob, the lists, a number box and the custom IR
+# list, File menu); none when absent. Exit 77 (skipped) when Xvfb cannot start.
 #
 # The checks are grouped in steps (the `step NAME` lines below, which
 # tests/gui/CMakeLists.txt turns into one ctest each). Each step needs what
