@@ -34,6 +34,8 @@ enum EVirtualKey {
   kVK_TAB = 9,
   kVK_RETURN = 13,
   kVK_ESCAPE = 27,
+  kVK_PRIOR = 33, // Page Up
+  kVK_NEXT = 34,  // Page Down
   kVK_END = 35,
   kVK_HOME = 36,
   kVK_LEFT = 37,
@@ -52,6 +54,9 @@ struct IKeyPress {
   bool C = false;
   bool A = false;
 };
+
+// What a key that moves within a control asks for.
+enum class EKeyMove { kLeft, kRight, kPageUp, kPageDown, kHome, kEnd };
 
 enum class EDirection { Vertical, Horizontal };
 

@@ -119,6 +119,11 @@ public:
   virtual void KeyboardStep(int direction, const MouseModifiers& mod);
   // Return or space on the focused control: a click at its centre.
   virtual void KeyboardActivate(const MouseModifiers& mod);
+  // The keys that move within a control rather than step it (a list's
+  // Home, End, Page Up and Page Down; Left and Right across its columns).
+  // False when the control has no such move: Left and Right then step it,
+  // the others go to the control under the pointer.
+  virtual bool KeyboardMove(EKeyMove move, const MouseModifiers& mod) { return false; }
   // What the focus ring goes round: the whole control, or the part the
   // keys act on (a list's current row).
   virtual Rect KeyboardFocusBounds() const { return mBounds; }

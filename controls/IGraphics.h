@@ -118,6 +118,10 @@ public:
   // the keyboard is in use; a press of the mouse hides the ring and moves
   // the focus to what it pressed.
   IControl* KeyFocus() const;
+  // Whether Tab stops at `c`: it takes the focus and a click at its centre
+  // reaches it, so that a page laid over the surface keeps the keys to
+  // itself and to what it leaves uncovered.
+  bool IsTabStop(const IControl* c) const;
   bool FocusRingShown() const { return mFocusVisible && KeyFocus() != nullptr; }
   // Null clears the focus.
   void SetKeyFocus(IControl* control, bool showRing);
@@ -258,6 +262,7 @@ private:
   void DrawControl(DrawContext& g, IControl& control, const Rect& area);
   void DrawFocusRing(DrawContext& g, const Rect& area) const;
   bool OperateFocused(const IKeyPress& key);
+  bool StepFocused(IControl& c, int vk, const MouseModifiers& mod);
   // Runs the animation steps and hands on the bounds of every control
   // that needs drawing.
   void CollectDirty(const std::function<void(const Rect&)>& add);

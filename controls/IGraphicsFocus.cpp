@@ -18,8 +18,14 @@ const Color kRingShadow(160, 0, 0, 0);
 } // namespace
 
 IControl* IGraphics::KeyFocus() const {
-  // A control hidden or disabled since it took the focus no longer has it.
-  return mKeyFocus != nullptr && mKeyFocus->TakesKeyboardFocus() ? mKeyFocus : nullptr;
+  // A control hidden, disabled or covered since it took the focus no
+  // longer has it.
+  return IsTabStop(mKeyFocus) ? mKeyFocus : nullptr;
+}
+
+bool IGraphics::IsTabStop(const IControl* c) const {
+  return c != nullptr && c->TakesKeyboardFocus() &&
+         ControlUnderPointer(c->Bounds().MW(), c->Bounds().MH()) == c;
 }
 
 void IGraphics::SetKeyFocus(IControl* control, bool showRing) {
@@ -38,7 +44,7 @@ Rect IGraphics::FocusRingBounds() const {
 bool IGraphics::MoveKeyFocus(int direction) {
   std::vector<IControl*> chain;
   for (const auto& c : mControls)
-    if (c->TakesKeyboardFocus()) chain.push_back(c.get());
+    if (IsTabStop(c.get())) chain.push_back(c.get());
   if (chain.empty()) {
     SetKeyFocus(nullptr, false);
     return false;
@@ -55,6 +61,34 @@ bool IGraphics::MoveKeyFocus(int direction) {
   return true;
 }
 
+// The arrows always step the control (Left and Right unless it moves
+// across its columns); the other moves only where the control has them.
+bool IGraphics::StepFocused(IControl& c, int vk, const MouseModifiers& mod) {
+  switch (vk) {
+  case kVK_UP:
+  case kVK_DOWN:
+    c.KeyboardStep(vk == kVK_UP ? 1 : -1, mod);
+    return true;
+  case kVK_LEFT:
+  case kVK_RIGHT: {
+    const bool right = vk == kVK_RIGHT;
+    if (!c.KeyboardMove(right ? EKeyMove::kRight : EKeyMove::kLeft, mod))
+      c.KeyboardStep(right ? 1 : -1, mod);
+    return true;
+  }
+  case kVK_PRIOR:
+    return c.KeyboardMove(EKeyMove::kPageUp, mod);
+  case kVK_NEXT:
+    return c.KeyboardMove(EKeyMove::kPageDown, mod);
+  case kVK_HOME:
+    return c.KeyboardMove(EKeyMove::kHome, mod);
+  case kVK_END:
+    return c.KeyboardMove(EKeyMove::kEnd, mod);
+  default:
+    return false;
+  }
+}
+
 // Keys for the focused control while its ring shows; false leaves the key
 // to the control under the pointer, as without a focus.
 bool IGraphics::OperateFocused(const IKeyPress& key) {
@@ -68,12 +102,15 @@ bool IGraphics::OperateFocused(const IKeyPress& key) {
   case kVK_UP:
   case kVK_RIGHT:
   case kVK_DOWN:
-  case kVK_LEFT: {
-    const int direction = key.VK == kVK_UP || key.VK == kVK_RIGHT ? 1 : -1;
+  case kVK_LEFT:
+  case kVK_PRIOR:
+  case kVK_NEXT:
+  case kVK_HOME:
+  case kVK_END: {
     if (mDelegate != nullptr) mDelegate->BeginEditGesture();
-    c->KeyboardStep(direction, mod);
+    const bool used = StepFocused(*c, key.VK, mod);
     if (mDelegate != nullptr) mDelegate->EndEditGesture();
-    return true;
+    return used;
   }
   case kVK_RETURN:
   case ' ':

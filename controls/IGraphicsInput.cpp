@@ -182,6 +182,10 @@ bool IGraphics::OnKeyUp(float x, float y, const IKeyPress& key) {
     case kVK_DOWN:
     case kVK_LEFT:
     case kVK_RIGHT:
+    case kVK_PRIOR:
+    case kVK_NEXT:
+    case kVK_HOME:
+    case kVK_END:
     case kVK_RETURN:
     case ' ':
       return true;

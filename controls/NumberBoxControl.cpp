@@ -171,6 +171,33 @@ void IVNumberBoxControl::MouseDoubleClick(float x, float y, const MouseModifiers
                          mLabelControl->GetText(), 0);
 }
 
+bool IVNumberBoxControl::KeyboardMove(EKeyMove move, const MouseModifiers& mod) {
+  const double page = kPageSteps * (mod.Fine() ? mFineIncrement : mLargeIncrement);
+  switch (move) {
+  case EKeyMove::kHome:
+    mRealValue = mMinValue;
+    break;
+  case EKeyMove::kEnd:
+    mRealValue = mMaxValue;
+    break;
+  case EKeyMove::kPageUp:
+    mRealValue += page;
+    break;
+  case EKeyMove::kPageDown:
+    mRealValue -= page;
+    break;
+  default:
+    return false;
+  }
+  OnValueChanged(true);
+  return true;
+}
+
+void IVNumberBoxControl::KeyboardActivate(const MouseModifiers& mod) {
+  if (mLabelControl != nullptr)
+    MouseDoubleClick(mLabelControl->Bounds().MW(), mLabelControl->Bounds().MH(), mod);
+}
+
 void IVNumberBoxControl::TextEntered(const std::string& text, int valueIndex) {
   mRealValue = LeadingNumber(text).value_or(0.0);
   OnValueChanged(true);

@@ -18,6 +18,8 @@ public:
   static constexpr int kMaxTextLength = 32;
   // The height of a figure of the number, as a share of its text size.
   static constexpr float kFigureHeight = 0.72f;
+  // Steps of one Page Up or Page Down.
+  static constexpr int kPageSteps = 10;
 
   IVNumberBoxControl(const Rect& bounds, int paramIdx = kNoParameter,
                      IActionFunction action = nullptr, std::string label = {},
@@ -48,6 +50,10 @@ public:
   void MouseDrag(float x, float y, float dX, float dY, const MouseModifiers& mod) override;
   void MouseWheel(float x, float y, const MouseModifiers& mod, float delta) override;
   void MouseDoubleClick(float x, float y, const MouseModifiers& mod) override;
+  // From the keyboard: Home and End go to the limits, Page Up and Page
+  // Down ten steps; Return opens the text entry as a double click does.
+  bool KeyboardMove(EKeyMove move, const MouseModifiers& mod) override;
+  void KeyboardActivate(const MouseModifiers& mod) override;
   void TextEntered(const std::string& text, int valueIndex) override;
   void ApplyParamValue(double value, int valueIndex = 0) override;
   void ApplyUserValue(double value, int valueIndex = 0) override;

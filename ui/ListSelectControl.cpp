@@ -31,47 +31,8 @@ bool ListSelectControl::IsCabinetList() const {
   return LinkedParam(0) == kParamIRListRow;
 }
 
-int ListSelectControl::KeyRow() const {
-  if (IsPresetList()) return mEditor.SelectedPresetSlot();
-  if (mCabinetKeyRow >= 0) return mCabinetKeyRow;
-  return mEditor.ParamAt(kParamIR)->Int() * (lib::kCabinetCount - 1) / 127;
-}
-
-int ListSelectControl::KeyRowOnScreen() const {
-  return KeyRow() - (IsPresetList() ? mEditor.View().mListTopRow : 0);
-}
-
-bool ListSelectControl::TakesKeyboardFocus() const {
-  return (IsPresetList() || IsCabinetList()) && IControl::TakesKeyboardFocus();
-}
-
-// Up (+1) goes to the row above.
-void ListSelectControl::KeyboardStep(int direction, const igraphics::MouseModifiers&) {
-  const int row = KeyRow() - (direction > 0 ? 1 : -1);
-  if (IsPresetList())
-    mEditor.SelectPresetRow(row);
-  else
-    mCabinetKeyRow = std::clamp(row, 0, lib::kCabinetCount - 1);
-}
-
-// A click on the current row, scrolled into view first.
-void ListSelectControl::KeyboardActivate(const igraphics::MouseModifiers& mod) {
-  if (IsPresetList()) mEditor.ShowPresetRow(KeyRow());
-  const float y =
-      Bounds().T + (static_cast<float>(KeyRowOnScreen()) + 0.5f) * presetlist::kRowHeight;
-  const int row = KeyRow();
-  igraphics::MouseModifiers click = mod;
-  click.L = true;
-  MouseDown(Bounds().MW(), y, click);
-  MouseUp(Bounds().MW(), y, click);
-  if (IsCabinetList()) mCabinetKeyRow = row;
-}
-
-igraphics::Rect ListSelectControl::KeyboardFocusBounds() const {
-  const float top = Bounds().T + static_cast<float>(KeyRowOnScreen()) * presetlist::kRowHeight;
-  const igraphics::Rect row{Bounds().L, top, Bounds().R, top + presetlist::kRowHeight};
-  // A row scrolled out of sight: the ring goes round the list.
-  return row.T >= Bounds().T && row.B <= Bounds().B + 0.5f ? row : Bounds();
+bool ListSelectControl::IsCustomIRList() const {
+  return LinkedParam(0) == kParamCustomIRListLeft;
 }
 
 int ListSelectControl::SlotAt(float y) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/SelectControl.h"
+#include "ui/ListKeyRows.h"
 
 namespace zorel {
 
@@ -17,11 +18,16 @@ namespace ui {
 // or bottom edge, and the drop opens a small menu, Move here, Swap, Copy here
 // and Cancel, whose choice rearranges the pedal's presets.
 //
-// The preset list and the cabinet list also take the keyboard: Tab reaches
-// them, Up and Down move the current row (the preset list's selection, which
-// scrolls into view; a cursor over the cabinets, starting at the cabinet
-// playing), Return or space picks it as a click on it does. The focus ring
-// goes round the current row.
+// The preset list, the cabinet list and the custom IR list also take the
+// keyboard: Tab reaches them, Up and Down move the current row (the preset
+// list's selection, which scrolls into view; a cursor over the cabinets,
+// starting at the cabinet playing, and over the user IRs, starting at the
+// lit one), Home and End go to the first and last row, Page Up and Page
+// Down a page of rows (over the user IRs: the bank before or after), Left
+// and Right across the user IRs' two columns. Return or space picks the row
+// as a click on it does; nothing else asks the pedal for anything. The
+// focus ring goes round the current row. The custom IR list's two columns
+// are one stop, its left column's selector.
 class ListSelectControl : public igraphics::IInvisibleSelectControl3 {
 public:
   ListSelectControl(const igraphics::Rect& bounds, int paramIdx, ZorelControl& editor);
@@ -36,6 +42,7 @@ public:
   bool TakesKeyboardFocus() const override;
   void KeyboardStep(int direction, const igraphics::MouseModifiers& mod) override;
   void KeyboardActivate(const igraphics::MouseModifiers& mod) override;
+  bool KeyboardMove(igraphics::EKeyMove move, const igraphics::MouseModifiers& mod) override;
   igraphics::Rect KeyboardFocusBounds() const override;
 
   // The items of the drop menu, in order.
@@ -50,10 +57,22 @@ public:
 private:
   bool IsPresetList() const;
   bool IsCabinetList() const;
-  // The row the keys act on: a preset slot, or a cabinet row 0..8.
+  // The left column of the custom IR list, which takes its keys.
+  bool IsCustomIRList() const;
+  ListShape Shape() const;
+  float RowHeight() const;
+  // The row the keys act on: a preset slot, a cabinet row 0..8 or a row of
+  // the custom IR list's bank, 0..31.
   int KeyRow() const;
-  // Its place among the rows on screen (may lie outside them).
+  // Its place among the rows on screen of its column (may lie outside them).
   int KeyRowOnScreen() const;
+  void MoveKeyRow(int row);
+  // The selector of the custom IR list's right column.
+  IInvisibleSelectControl3* RightColumn() const;
+  // The selector under a row of the custom IR list: this or the right one.
+  IInvisibleSelectControl3* ColumnOf(int row);
+  // Shows the custom IR bank `delta` away; false when there is none.
+  bool TurnBank(int delta);
   // The slot of the row under y, the list scrolled as it is now.
   int SlotAt(float y) const;
   void ScrollOneRow(bool down);
@@ -66,6 +85,14 @@ private:
   int mDragFrom = -1;
   int mDropTo = -1;
   int mCabinetKeyRow = -1; // -1: the cabinet playing
+  // The cursor over the user IRs holds while their bank and lit row stay
+  // as they were when it moved; otherwise it starts at the lit row again.
+  struct CustomCursor {
+    int row = -1;
+    int bank = -1;
+    int lit = -1;
+  } mCustomCursor;
+  mutable IInvisibleSelectControl3* mRightColumn = nullptr;
 };
 
 } // namespace ui

@@ -37,6 +37,14 @@ IKeyPress KeyPressFromEvent(unsigned keyval, unsigned state) {
   case GDK_KEY_Escape:
     key.VK = igraphics::kVK_ESCAPE;
     return key;
+  case GDK_KEY_Page_Up:
+  case GDK_KEY_KP_Page_Up:
+    key.VK = igraphics::kVK_PRIOR;
+    return key;
+  case GDK_KEY_Page_Down:
+  case GDK_KEY_KP_Page_Down:
+    key.VK = igraphics::kVK_NEXT;
+    return key;
   case GDK_KEY_End:
   case GDK_KEY_KP_End:
     key.VK = igraphics::kVK_END;

@@ -9,7 +9,8 @@
 # ROWS: how many of the pedal's program names must be on the surface.
 # SHOTS_DIR: where to write screenshots (connected, panel, Preferences, its
 # link check, snapshots, user IRs, settings page, its MIDI CC number boxes,
-# the keyboard focus, File menu); none when absent. Exit 77 (skipped) when Xvfb cannot start.
+# the keyboard focus on a knob, the lists, a number box and the custom IR
+# list, File menu); none when absent. Exit 77 (skipped) when Xvfb cannot start.
 #
 # The checks are grouped in steps (the `step NAME` lines below, which
 # tests/gui/CMakeLists.txt turns into one ctest each). Each step needs what
@@ -449,6 +450,28 @@ cabinet_picked() { [ "$(cabinet)" = "$want" ]; }
 wait_for 5 "Return to pick cabinet $want" cabinet_picked
 echo "keyboard: the cabinet list went from cabinet $cabinet_before to $want"
 
+# The custom IR list that IR 7's LIST opens: its two columns are one stop,
+# the arrows move a cursor over the user IRs without picking one.
+custom_shown() {
+  state | awk '$1 == "control" && $6 == "customircontrols" && $10 == "0" { shown = 1 } END { exit !shown }'
+}
+if state | grep -q '^control .* tag 76 .* hidden 0 disabled 0 '; then
+  focus_main
+  click_tag 76
+  wait_for 5 "the custom IR list" custom_shown
+  tab_to_param 87 || fail "Tab never reached the custom IR list"
+  ring_before=$(ring_top)
+  xdotool key Down Down
+  wait_for 5 "the ring to follow the custom IR list's cursor" ring_moved
+  shot keyboard-custom-ir-list
+  # A click beside the list closes it.
+  xdotool mousemove "$(awk -v o="$sx" -v s="$scale" 'BEGIN { printf "%d", o + 1500 * s }')" \
+    "$(awk -v o="$sy" -v s="$scale" 'BEGIN { printf "%d", o + 200 * s }')" click 1
+  custom_closed() { ! custom_shown; }
+  wait_for 5 "a click beside it to close the custom IR list" custom_closed
+  echo "keyboard: Tab reached the custom IR list, Down moved its cursor"
+fi
+
 tab_to_param 80 || fail "Tab never reached the preset list"
 selected() { field editor selected; }
 row_start=$(selected)
@@ -465,6 +488,20 @@ xdotool key Up Return
 preset_back() { [ "$(field editor preset)" = "$row_start" ]; }
 wait_for 5 "Up and Return to go back to preset $row_start" preset_back
 echo "keyboard: the preset list selected $((row_start + 1)), then $row_start, from the keys"
+xdotool key End
+row_last() { [ "$(selected)" = 127 ]; }
+wait_for 5 "End to move the preset list's selection to its last row" row_last
+xdotool key Page_Up
+row_page_up() { [ "$(selected)" = 109 ]; }
+wait_for 5 "Page Up to move it to the first row showing" row_page_up
+xdotool key Home
+row_first() { [ "$(selected)" = 0 ]; }
+wait_for 5 "Home to move it to the first row" row_first
+[ "$(field editor preset)" = "$row_start" ] || fail "End, Page Up and Home changed the preset"
+# Back to the preset playing, where the steps after this one expect it.
+[ "$row_start" -eq 0 ] || xdotool key --repeat "$row_start" --delay 20 Down
+row_back() { [ "$(selected)" = "$row_start" ]; }
+wait_for 5 "Down to bring the selection back to row $row_start" row_back
 xdotool key Escape
 wait_for 5 "Escape to hide the ring" ring_off
 
@@ -641,6 +678,22 @@ focus_main
 xdotool mousemove $(at 1250 503) click 1
 wait_for 5 "the MIDI CC page" cc_shown
 shot number-boxes
+# From the keyboard: Tab reaches a number box on the page (nothing the page
+# covers), an arrow moves it and the other arrow takes it back.
+focus_main
+tab_to_param 101 || fail "Tab never reached the MIDI CC page's first number box"
+box_value() { state | awk -v i="$(focused)" '$1 == "control" && $2 == i { print $14 }'; }
+box_before=$(box_value)
+if [ "$box_before" = 1.0000 ]; then raise=Down lower=Up; else raise=Up lower=Down; fi
+xdotool key "$raise"
+box_changed() { [ "$(box_value)" != "$box_before" ]; }
+wait_for 5 "the number box to change with the arrow keys" box_changed
+shot keyboard-number-box
+xdotool key "$lower"
+box_back() { [ "$(box_value)" = "$box_before" ]; }
+wait_for 5 "the other arrow to take the number box back" box_back
+echo "keyboard: Tab reached the number box of CC 1, the arrows moved it and back"
+xdotool key Escape
 # shellcheck disable=SC2046
 xdotool mousemove $(at 1100 275) click 1
 wait_for 5 "BACK to leave the MIDI CC page" cc_closed
