@@ -1,18 +1,14 @@
 // What the user does with the pedal over time: selecting, storing and
-// recalling presets with the footswitch buttons, reconnecting, the firmware
-// page and the global-settings page. Everything here runs on the
-// user-interface thread under the editor lock.
-#include <cstdio>
+// recalling presets with the footswitch buttons, reconnecting, the factory
+// reset. Everything here runs on the user-interface thread under the editor
+// lock.
 #include <string>
 
 #include "editor/DisplayText.h"
 #include "editor/ZorelControl.h"
-#include "library/FileReader.h"
 #include "library/ModalServices.h"
-#include "library/Sha256.h"
 #include "protocol/Requests.h"
 #include "protocol/codec/EditorMessages.h"
-#include "protocol/codec/FirmwareImageCheck.h"
 #include "protocol/codec/Frame.h"
 #include "protocol/codec/ParamIds.h"
 
@@ -21,7 +17,6 @@ namespace zorel {
 namespace {
 
 constexpr int kRepeatStartTicks = -20;
-constexpr size_t kMaxFirmwareFileSize = 65536;
 
 } // namespace
 
@@ -227,180 +222,6 @@ void ZorelControl::IdleButtons() {
       mSurface.Post([](IControlSurface& c) { c.SetTagHidden(kTagPresetDisplay, false); });
     if (++mBlinkPhase > 15) mBlinkPhase = 0;
   }
-}
-
-// ---- Firmware page ---------------------------------------------------------
-
-void ZorelControl::OpenFirmwarePage() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  // No identity polling and no connection work behind the page.
-  mState.mConnected = true;
-  mState.mConnectWanted = false;
-  mSurface.Post([](IControlSurface& c) {
-    c.SetGroupHidden(group::kFirmwareBackground, false);
-    c.SetGroupHidden(group::kFirmwareUpdate, false);
-    c.SetGroupDisabled(group::kFirmwareUpdate, false);
-    c.SetGroupDisabled(group::kMain, true);
-  });
-}
-
-void ZorelControl::CloseFirmwarePage() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  mState.mConnected = false;
-  mState.mConnectWanted = true;
-  mSurface.Post([](IControlSurface& c) {
-    c.SetGroupHidden(group::kFirmwareBackground, true);
-    c.SetGroupHidden(group::kFirmwareUpdate, true);
-    c.SetGroupDisabled(group::kMain, false);
-  });
-}
-
-void ZorelControl::EndFirmwarePage() {
-  mSurface.Post([](IControlSurface& c) {
-    c.SetGroupHidden(group::kFirmwareProgress, true);
-    c.SetGroupHidden(group::kFirmwareBackground, true);
-    c.SetGroupHidden(group::kFirmwareUpdate, true);
-    c.SetGroupDisabled(group::kMain, false);
-    for (const char* g : group::kPedalKnobGroups) c.SetGroupDisabled(g, true);
-  });
-}
-
-bool ZorelControl::ChooseFirmwareFile() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  if (mModal == nullptr) return false;
-  std::string name = mLastFirmwarePath, folder;
-  mModal->ChooseFileDialog(name, folder, FileAction::kOpen, "bin");
-  if (name.empty()) return false;
-  mLastFirmwarePath = name;
-  LoadFirmware();
-  // A snapshot that still reads from the pedal starts the update after it.
-  const bool started = mFirmwareSender != nullptr || mSnapshotPrep != nullptr;
-  if (started) mState.mFirmwareResult.Start();
-  return started;
-}
-
-void ZorelControl::LoadFirmware() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  mFirmwareSender.reset();
-  // Read with room to spare: an image that is too large gets the check's
-  // own message rather than a reading error.
-  lib::WholeFile file = lib::LoadWholeFile(mLastFirmwarePath, 4 * kMaxFirmwareFileSize);
-  if (!file.Ok()) {
-    ShowMessage(
-        lib::FileErrorMessage(file.error, mLastFirmwarePath, file.systemError, "a firmware image"));
-    return;
-  }
-  // The image format is the maker's; a file that is recognisably something
-  // else (audio, a preset, a backup, text) is refused before anything is sent.
-  const FirmwareImageCheck check = CheckFirmwareImage(file.bytes);
-  if (!check.ok) {
-    ShowMessage(check.userMessage);
-    return;
-  }
-  // The user sees which file is about to be flashed: name, size, hash.
-  if (!Confirm(FirmwareConfirmationText(mLastFirmwarePath, file.bytes.size(),
-                                        ShortContentHash(file.bytes))))
-    return;
-  auto image = std::make_shared<std::vector<uint8_t>>(std::move(file.bytes));
-  if (!FirmwareTransferSender(*image).Valid()) {
-    ShowMessage("This is not a firmware image for the Zorel.");
-    return;
-  }
-  GuardOverwrite(Overwrite::kFirmware, -1, [this, image] {
-    mFirmwareImage = std::move(*image);
-    mFirmwareSender = std::make_unique<FirmwareTransferSender>(mFirmwareImage);
-    mSender.SendRaw(BuildLoaderStart());
-  });
-}
-
-double ZorelControl::FirmwareProgress() const {
-  if (!mState.FirmwareActive() || !mFirmwareSender || mFirmwareSender->Total() == 0) return -1.0;
-  return static_cast<double>(mFirmwareSender->Position()) / mFirmwareSender->Total();
-}
-
-// One chunk per tick once the loader is ready; the loader's checksum check
-// decides whether the image took.
-void ZorelControl::SendFirmwareChunk() {
-  SessionState& s = mState;
-  if (!mFirmwareSender) {
-    if (s.FirmwareActive()) s.EndOperation();
-    return;
-  }
-  const std::vector<uint8_t> chunk = mFirmwareSender->NextChunk();
-  if (!chunk.empty()) mSender.SendRaw(chunk);
-  const double total = static_cast<double>(mFirmwareSender->Total());
-  const double p = total > 0 ? mFirmwareSender->Position() / total : 1.0;
-  if (!mFirmwareSender->Done()) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d %%", static_cast<int>(p * 100));
-    const std::string shown = text;
-    mSurface.Post([p, shown](IControlSurface& c) {
-      c.SetTagValue(kTagFirmwareProgressKnob, p);
-      c.SetTagText(kTagFirmwareProgressText, shown);
-    });
-    return;
-  }
-  if (s.FirmwareActive()) s.EndOperation();
-  mFirmwareSender.reset();
-  mSurface.Post([](IControlSurface& c) { c.SetTagText(kTagFirmwareProgressText, "100 %"); });
-  ShowMessage(lib::kMsgFirmwareFinished);
-  EndFirmwarePage();
-}
-
-// ---- Global settings --------------------------------------------------------
-
-void ZorelControl::OpenGlobalSettings() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  mState.mConnectWanted = false;
-  mSurface.Post([](IControlSurface& c) { c.SetGroupHidden(group::kGlobalSettings, false); });
-  mSender.SendRequestSettings(0);
-}
-
-void ZorelControl::CloseGlobalSettings() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  mState.mConnectWanted = true;
-  mSurface.Post([](IControlSurface& c) { c.SetGroupHidden(group::kGlobalSettings, true); });
-  mLibrary->ScanPresetFolder();
-}
-
-void ZorelControl::OpenMidiCCPage() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  mSurface.Post([](IControlSurface& c) {
-    c.SetGroupHidden(group::kMidiCC, false);
-    c.SetGroupHidden(group::kGlobalSettings, true);
-  });
-  mSender.SendRequestSettings(1);
-}
-
-void ZorelControl::CloseMidiCCPage() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  mSurface.Post([](IControlSurface& c) {
-    c.SetGroupHidden(group::kMidiCC, true);
-    c.SetGroupHidden(group::kGlobalSettings, false);
-  });
-  mSender.SendSettingsBlock(1);
-}
-
-void ZorelControl::OpenProgramMapPage() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  const bool oneBased = ParamInt(kParamPatchOffset) != 0;
-  mSurface.Post([oneBased](IControlSurface& c) {
-    c.SetGroupHidden(group::kMidiProgram, false);
-    c.SetGroupHidden(oneBased ? group::kMidiProgramOffset1 : group::kMidiProgramOffset0, false);
-    c.SetGroupHidden(group::kGlobalSettings, true);
-  });
-  mSender.SendRequestSettings(2);
-}
-
-void ZorelControl::CloseProgramMapPage() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  mSurface.Post([](IControlSurface& c) {
-    c.SetGroupHidden(group::kMidiProgram, true);
-    c.SetGroupHidden(group::kMidiProgramOffset0, true);
-    c.SetGroupHidden(group::kMidiProgramOffset1, true);
-    c.SetGroupHidden(group::kGlobalSettings, false);
-  });
-  mSender.SendSettingsBlock(2);
 }
 
 void ZorelControl::FactoryReset(int scope) {

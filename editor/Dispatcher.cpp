@@ -121,12 +121,11 @@ void ZorelControl::OnParamChange(int index) {
   // file or the history itself. Outside a gesture (the shell, a prompt's
   // answer) it is a step of its own.
   const bool presetParam = index < kNumPresetParams;
-  const bool userEdit = presetParam && !mReplaying &&
-                        u != mShownValues[static_cast<size_t>(index)] &&
-                        (mHistory.InGesture() || !s.mSendSuppressed);
-  if (userEdit && mComparing) LeaveCompareInPlace();
-  const bool ownStep = userEdit && !mHistory.InGesture();
-  if (ownStep) mHistory.Begin(CurrentSnapshot());
+  const bool userEdit = presetParam && mEdits.IsUserEdit(index, u) &&
+                        (mEdits.History().InGesture() || !s.mSendSuppressed);
+  if (userEdit && mEdits.Comparing()) mEdits.LeaveCompareInPlace();
+  const bool ownStep = userEdit && !mEdits.History().InGesture();
+  if (ownStep) mEdits.BeginStep();
 
   if (index < kNumPresetParams) {
     if (open && IsChangeShownOnDisplay(index)) {
@@ -183,8 +182,8 @@ void ZorelControl::OnParamChange(int index) {
 
   if (open) mSurface.Post([](IControlSurface& c) { c.MarkAllDirty(); });
   if (s.mTrackEdits && index < kParamGateAttack) s.mPresetModified = true;
-  if (presetParam) mShownValues[static_cast<size_t>(index)] = u;
-  if (ownStep) mHistory.End(CurrentSnapshot());
+  if (presetParam) mEdits.ValueShown(index, u);
+  if (ownStep) mEdits.EndStep();
 }
 
 void ZorelControl::ShowBandReadouts(int band) {

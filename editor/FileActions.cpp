@@ -216,8 +216,7 @@ void ZorelControl::AbandonSingleUploads(const std::string& why) {
 void ZorelControl::ApplyLoadedPresetFile(const lib::LoadedPresetFile& load) {
   SessionState& s = mState;
   // The loaded preset is one step: undo puts the values before it back.
-  BeginStep();
-  mHistory.MarkWholePreset();
+  mEdits.BeginWholePresetStep();
   for (int i = 0; i < kNumPresetParams; ++i) {
     s.mSendSuppressed = true;
     const int byte = load.values[static_cast<size_t>(i)];
@@ -231,7 +230,7 @@ void ZorelControl::ApplyLoadedPresetFile(const lib::LoadedPresetFile& load) {
   s.mTrackEdits = true;
   s.mPresetModified = true;
   s.mPresetName = load.name;
-  EndStep();
+  mEdits.EndStep();
   if (load.ir7Name) s.mCurrentIR7Name = s.mIR7DisplayName = *load.ir7Name;
   if (load.ir8Name) s.mCurrentIR8Name = s.mIR8DisplayName = *load.ir8Name;
   {
@@ -476,10 +475,10 @@ bool ZorelControl::OnMenuCommand(int command) {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   switch (command) {
   case 1:
-    OpenFirmwarePage();
+    mPages.OpenFirmwarePage();
     return true;
   case 2:
-    OpenGlobalSettings();
+    mPages.OpenGlobalSettings();
     return true;
   case 3:
     mLibrary->ClearCache();

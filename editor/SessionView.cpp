@@ -155,8 +155,7 @@ void ZorelControl::PresetApplied(const AppliedPreset& p) {
   mView.mAmpModel = p.ampModel;
   mView.mAmbienceType = p.ambienceType;
   if (!mState.mStoreArmed) {
-    mComparing = false;
-    mHistory.Clear(CurrentSnapshot());
+    mEdits.Restart();
   }
   if (!mSurface.IsOpen()) {
     // The knob layer is remembered for when a surface opens.

@@ -34,7 +34,7 @@ ZorelControl::ZorelControl(iplug::IMidiOutput* host, std::string libraryRoot)
   mRewrite->mDone = [this](const RearrangeResult& result) { RewriteEnded(result); };
   mReplies.mRewriteDump = [this](const PresetBlockView& dump) { return mRewrite->OnDump(dump); };
   mReplies.mProgramMapRead = [this] { ProgramMapRead(); };
-  mTick.mFirmwareStep = [this] { SendFirmwareChunk(); };
+  mTick.mFirmwareStep = [this] { mPages.SendFirmwareChunk(); };
   mTick.mUploadStep = [this] { SendIRUploadChunk(); };
   mTick.mWriteExport = [](const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteExportFile(path, bytes);
@@ -63,7 +63,7 @@ ZorelControl::ZorelControl(iplug::IMidiOutput* host, std::string libraryRoot)
   mState.mCurrentPresetSlot = 0;
 
   DefineAllParameters([this](int i) -> iplug::IParam& { return *ParamAt(i); });
-  for (int i = 0; i < kNumPresetParams; ++i) mShownValues[static_cast<size_t>(i)] = ParamInt(i);
+  for (int i = 0; i < kNumPresetParams; ++i) mEdits.ValueShown(i, ParamInt(i));
 }
 
 ZorelControl::~ZorelControl() {

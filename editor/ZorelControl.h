@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "editor/EditHistory.h"
+#include "editor/EditSession.h"
+#include "editor/EditorPages.h"
 #include "editor/LibraryCache.h"
 #include "editor/SurfaceChannel.h"
 #include "editor/SurfaceState.h"
@@ -30,7 +32,6 @@
 #include "protocol/ReplyHandler.h"
 #include "protocol/SessionEvents.h"
 #include "protocol/SessionState.h"
-#include "protocol/codec/FirmwareTransfer.h"
 #include "protocol/codec/IrTransfer.h"
 
 namespace zorel {
@@ -159,16 +160,9 @@ public:
   // be taken); the values then stay in the editor only.
   bool ApplyAmpModelDefaults(int model);
   bool ApplyAmbienceDefaults(int type);
-  // Undo and redo of the current preset's edits, and the comparison with
-  // its stored version in the slot cache (EditActions.cpp). Each sends what
-  // changes exactly as the edit it repeats or takes back would, and returns
-  // false when there was nothing to do.
-  bool Undo();
-  bool Redo();
-  // Switches between the edited preset and its stored version; false, with
-  // a message, when the stored version is not in the library.
-  bool ToggleCompare();
-  bool Comparing() const { return mComparing; }
+  // Undo, redo and compare of the current preset's edits.
+  EditSession& Edits() { return mEdits; }
+  const EditSession& Edits() const { return mEdits; }
   // Rearranging the pedal's presets (RearrangeActions.cpp): swap, copy,
   // move and insert. Each checks its slots and that the pedal is connected,
   // its presets cached and nothing else running (otherwise it says why and
@@ -224,11 +218,9 @@ public:
   const std::optional<RearrangeResult>& LastRearrangeResult() const { return mRearrangeResult; }
   uint64_t RearrangeResultCount() const { return mRearrangeResults; }
   std::function<void(const RearrangeResult&)> mOnRearranged;
-  const EditHistory& History() const { return mHistory; }
-  // A gesture on the control surface (a press to its release, a wheel
-  // step, a key): the edits made in it are one step of the history.
-  void BeginEditGesture() override;
-  void EndEditGesture() override;
+  // A gesture on the control surface: one step of the edit history.
+  void BeginEditGesture() override { mEdits.BeginGesture(); }
+  void EndEditGesture() override { mEdits.EndGesture(); }
   bool StartExport();
   bool ImportBulkFile();
   // The import of a bulk image already in memory (presets and user IRs as
@@ -239,16 +231,9 @@ public:
   bool LoadPresetFile();
   bool ImportWavForIR7();
   bool ImportWavForIR8();
-  void OpenFirmwarePage();
-  void CloseFirmwarePage();
-  bool ChooseFirmwareFile();
-  void LoadFirmware();
-  void OpenGlobalSettings();
-  void CloseGlobalSettings();
-  void OpenMidiCCPage();
-  void CloseMidiCCPage();
-  void OpenProgramMapPage();
-  void CloseProgramMapPage();
+  // The firmware and settings pages.
+  EditorPages& Pages() { return mPages; }
+  const EditorPages& Pages() const { return mPages; }
   // Scope 0 everything, 1 the presets, 2 the settings; asks first.
   void FactoryReset(int scope);
   bool OnManualRequested();
@@ -310,9 +295,8 @@ public:
   // Shows the custom IR list for choosing the user IR of IR 7 / IR 8.
   void OpenUserIRList(bool ir7);
 
-  // How far the firmware update / the IR upload has got (0..1), or -1 when
-  // none runs; for front ends that show progress without a surface.
-  double FirmwareProgress() const;
+  // How far the IR upload has got (0..1), or -1 when none runs; for front
+  // ends that show progress without a surface.
   double IRUploadProgress() const;
 
   SessionState& State() { return mState; }
@@ -395,14 +379,12 @@ private:
   void ShowCabinetResponse(int irValue) override;
   void IRStored() override { OnIRStored(); }
   void FirmwareLoaderReady() override;
-  void FirmwareUpdateEnded() override { EndFirmwarePage(); }
+  void FirmwareUpdateEnded() override { mPages.EndFirmwarePage(); }
   bool Confirm(const std::string& text);
   void ShowPresetNumber();
   void StepPreset(int delta);
   void IdleButtons();
-  void SendFirmwareChunk();
   void SendIRUploadChunk();
-  void EndFirmwarePage();
   void StartIRUpload(int number, std::span<const uint8_t> block);
   void OnIRStored();
   void AbandonSingleUploads(const std::string& why);
@@ -469,14 +451,9 @@ private:
   bool UndoSlots(bool undo);
   std::string SlotList(const std::vector<SlotWrite>& writes) const;
 
-  // The history's view of the preset, and putting a snapshot back.
-  PresetSnapshot CurrentSnapshot() const;
-  // False when a whole-preset write was stopped by the user.
-  bool ApplySnapshot(const PresetSnapshot& target, StepKind kind);
-  void EndCompare();
-  void LeaveCompareInPlace();
-  void BeginStep();
-  void EndStep();
+  // The parts reach the editor's state and wiring.
+  friend class EditSession;
+  friend class EditorPages;
 
   static std::unique_ptr<iplug::Timer> sEditorTimer;
   static int sShutdownWaitMs;
@@ -495,9 +472,6 @@ private:
   IModalServices* mModal = nullptr;
   // Long transfers paced by the device tick.
   std::unique_ptr<IRTransferSender> mIRSender;
-  std::unique_ptr<FirmwareTransferSender> mFirmwareSender;
-  std::vector<uint8_t> mFirmwareImage;
-  std::string mLastFirmwarePath;
   std::string mLastWavFilePath;
   // Press and blink state of the footswitch buttons.
   bool mStorePressed = false;
@@ -522,13 +496,8 @@ private:
   int mNameTicks = 0;
   int mNameTries = 0;
   IRExportResult mIRExportResult;
-  // Undo, redo and compare.
-  EditHistory mHistory;
-  std::array<int, kNumPresetParams> mShownValues{}; // as of the last change
-  PresetSnapshot mCompareEdits;                     // what compare returns to
-  bool mComparing = false;
-  bool mReplaying = false; // a snapshot is being put back: not an edit
-  bool mSurfaceGesture = false;
+  EditSession mEdits{*this};
+  EditorPages mPages{*this};
   int mNoteTicks = 0; // device ticks the status note still shows
   // The rearrangement running, what its slots held before, and its result.
   std::unique_ptr<PresetRewrite> mRewrite;

@@ -189,9 +189,9 @@ bool UpdateFirmware(Session& session, const std::string& file) {
   // The editor checks the file and asks, naming its size and hash.
   const size_t seen = modal.Messages().size();
   modal.AnswerNextFilePrompt(file);
-  session.Locked([](ZorelControl& e) { e.OpenFirmwarePage(); });
-  if (!session.Locked([](ZorelControl& e) { return e.ChooseFirmwareFile(); })) {
-    session.Locked([](ZorelControl& e) { e.CloseFirmwarePage(); });
+  session.Locked([](ZorelControl& e) { e.Pages().OpenFirmwarePage(); });
+  if (!session.Locked([](ZorelControl& e) { return e.Pages().ChooseFirmwareFile(); })) {
+    session.Locked([](ZorelControl& e) { e.Pages().CloseFirmwarePage(); });
     if (modal.Refused()) return Fail("firmware", "not confirmed");
     return Fail("firmware", LastOr(session.MessagesSince(seen), file + " was refused"));
   }
@@ -199,7 +199,7 @@ bool UpdateFirmware(Session& session, const std::string& file) {
   // the loader judges the image after the last.
   if (!session.WaitUntil([](ZorelControl& e) { return e.State().FirmwareActive(); },
                          Session::Activity::kReceived)) {
-    session.Locked([](ZorelControl& e) { e.CloseFirmwarePage(); });
+    session.Locked([](ZorelControl& e) { e.Pages().CloseFirmwarePage(); });
     return Fail("firmware", "the pedal's loader did not answer");
   }
   if (!session.WaitUntil([](ZorelControl& e) { return !e.State().FirmwareActive(); },

@@ -367,7 +367,7 @@ void Session::ShowProgress() {
     const double batch = e.IRBatchProgress();
     if (batch >= 0) return batch;
     if (const double rearranged = e.RearrangeProgress(); rearranged >= 0) return rearranged;
-    const double firmware = e.FirmwareProgress();
+    const double firmware = e.Pages().FirmwareProgress();
     if (firmware >= 0) return firmware;
     return e.IRUploadProgress();
   });

@@ -9,6 +9,7 @@
 #include "app/window/PresetSlotDialog.h"
 #include "app/window/SnapshotsDialog.h"
 #include "editor/DisplayText.h"
+#include "editor/EditSession.h"
 #include "protocol/codec/ParamIds.h"
 
 namespace zorel::window {
@@ -25,11 +26,10 @@ template <void (MainWindow::*Operation)()> void OnWindow(MainWindow& window, con
 }
 
 // Like every other entry into the editor, under its lock.
-template <bool (ZorelControl::*Operation)()>
-void OnEditor(MainWindow& window, const MenuItemSpec&) {
+template <bool (EditSession::*Operation)()> void OnEdits(MainWindow& window, const MenuItemSpec&) {
   ZorelControl& editor = window.Host().Editor();
   std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-  (editor.*Operation)();
+  (editor.Edits().*Operation)();
 }
 
 void ToEditor(MainWindow& window, const MenuItemSpec& item) {
@@ -159,11 +159,10 @@ constexpr MenuItemSpec kRows[] = {
     Item(kCmdSnapshots, kFile, "&Snapshots...", &OpenSnapshots),
     Item(kCmdWorkOffline, kFile, "Work &Offline", &OnWindow<&MainWindow::ToggleOffline>),
 
-    Item(kCmdUndo, kEdit, "&Undo", &OnEditor<&ZorelControl::Undo>, 'z'),
-    Item(kCmdRedo, kEdit, "&Redo", &OnEditor<&ZorelControl::Redo>, 'z', true, 'y'),
+    Item(kCmdUndo, kEdit, "&Undo", &OnEdits<&EditSession::Undo>, 'z'),
+    Item(kCmdRedo, kEdit, "&Redo", &OnEdits<&EditSession::Redo>, 'z', true, 'y'),
     Separator(kEdit),
-    Item(kCmdCompare, kEdit, "&Compare with Stored Preset",
-         &OnEditor<&ZorelControl::ToggleCompare>),
+    Item(kCmdCompare, kEdit, "&Compare with Stored Preset", &OnEdits<&EditSession::ToggleCompare>),
     Separator(kEdit),
     Item(kCmdCopyPresetTo, kEdit, "Copy Preset &To...", &RearrangeSelected<RearrangeKind::kCopy>),
     Item(kCmdSwapPresetWith, kEdit, "&Swap With...", &RearrangeSelected<RearrangeKind::kSwap>),

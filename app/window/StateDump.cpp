@@ -96,8 +96,8 @@ std::string DumpState(MainWindow& window) {
     // The preset's values 0..73 in order, and where undo and compare stand.
     out += "preset-values";
     for (int i = 0; i < kNumPresetParams; ++i) Line(out, " %d", editor.ParamAt(i)->Int());
-    Line(out, "\nhistory undo %zu redo %zu comparing %d\n", editor.History().UndoCount(),
-         editor.History().RedoCount(), editor.Comparing() ? 1 : 0);
+    Line(out, "\nhistory undo %zu redo %zu comparing %d\n", editor.Edits().History().UndoCount(),
+         editor.Edits().History().RedoCount(), editor.Edits().Comparing() ? 1 : 0);
   }
   DumpMonitor(out, window.Monitor());
   UserIRsWindow& irs = window.UserIRs();

@@ -88,7 +88,7 @@ protected:
       break;
     case kFirmware:
       modal.QueueFile(path);
-      started = ed.ChooseFirmwareFile();
+      started = ed.Pages().ChooseFirmwareFile();
       break;
     case kWav:
       modal.QueueFile(path);

@@ -112,7 +112,7 @@ TEST_F(PedalWrites, AModelChoiceARenameAndTheirUndoEachKeepWhatTheProgramHeldAnd
 
   // Undo writes the program again: that, too, keeps what it replaces.
   const std::vector<uint8_t> renamed = PedalPreset(kSlot);
-  ASSERT_TRUE(ed().Undo());
+  ASSERT_TRUE(ed().Edits().Undo());
   link->Pump();
   ASSERT_EQ(List().size(), 3u);
   EXPECT_EQ(List()[2].operation, "undo-preset-4");
@@ -134,7 +134,7 @@ TEST_F(PedalWrites, WithoutASnapshotTheUserDecidesAndNoLeavesPedalAndEditorAsThe
   EXPECT_EQ(PedalPreset(kSlot), original);
   EXPECT_EQ(ed().ParamAt(kParamGain)->Int(), gain);
   EXPECT_EQ(ed().View().mAmpModel, model);
-  EXPECT_EQ(ed().History().UndoCount(), 0u);
+  EXPECT_EQ(ed().Edits().History().UndoCount(), 0u);
   const auto shown = Shown();
   EXPECT_TRUE(AnyStartsWith(shown, "No snapshot could be taken before this amp model choice"));
   EXPECT_TRUE(AnyStartsWith(shown, "Nothing was changed on the pedal."));

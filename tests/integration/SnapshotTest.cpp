@@ -66,16 +66,16 @@ protected:
 
 TEST_F(Snapshots, ImportIsPrecededByASnapshotThatPutsThePedalBack) {
   // The settings pages read the MIDI maps, so the snapshot holds them too.
-  ed().OpenGlobalSettings();
+  ed().Pages().OpenGlobalSettings();
   link->Run(1000);
-  ed().OpenMidiCCPage();
+  ed().Pages().OpenMidiCCPage();
   link->Run(1000);
-  ed().CloseMidiCCPage();
-  ed().OpenProgramMapPage();
+  ed().Pages().CloseMidiCCPage();
+  ed().Pages().OpenProgramMapPage();
   link->Run(1000);
-  ed().CloseProgramMapPage();
+  ed().Pages().CloseProgramMapPage();
   link->Run(1000);
-  ed().CloseGlobalSettings();
+  ed().Pages().CloseGlobalSettings();
   ASSERT_TRUE(RunUntil([&] { return st().mConnected && st().mCacheInSync; }));
   link->Run(1000);
   ASSERT_TRUE(st().mSettingsKnown[1] && st().mSettingsKnown[2]);

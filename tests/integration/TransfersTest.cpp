@@ -182,9 +182,9 @@ TEST_F(Transfers, FirmwareImageReachesTheLoader) {
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
   const std::string file = library.root + "/zorel.bin";
   WriteFile(file, image);
-  ed().OpenFirmwarePage();
+  ed().Pages().OpenFirmwarePage();
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  ASSERT_TRUE(ed().Pages().ChooseFirmwareFile());
   AwaitSnapshot();
   link->Run(2000);
   EXPECT_FALSE(st().FirmwareActive());
@@ -201,7 +201,7 @@ TEST_F(Transfers, OversizedFirmwareIsRefusedWithAMessage) {
   const std::string file = library.root + "/big.bin";
   WriteFile(file, std::vector<uint8_t>(65536, 1));
   modal.QueueFile(file);
-  EXPECT_FALSE(ed().ChooseFirmwareFile());
+  EXPECT_FALSE(ed().Pages().ChooseFirmwareFile());
   h->Advance(20);
   EXPECT_TRUE(link->log.empty() && h->TakeSent().empty());
   EXPECT_EQ(modal.Messages().size(), 1u);
@@ -272,9 +272,9 @@ TEST_F(Transfers, DamagedFirmwareTransferEndsInAnError) {
   link->tamper = [](Bytes& m) {
     if (m.size() == 247) m[100] ^= 0x01; // one bit lost in a middle chunk
   };
-  ed().OpenFirmwarePage();
+  ed().Pages().OpenFirmwarePage();
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  ASSERT_TRUE(ed().Pages().ChooseFirmwareFile());
   AwaitSnapshot();
   link->Run(2000);
   EXPECT_TRUE(Saw(modal, "Error in update!"));
@@ -286,7 +286,7 @@ TEST_F(Transfers, TinyFirmwareImageIsRefused) {
   const std::string file = library.root + "/tiny.bin";
   WriteFile(file, std::vector<uint8_t>(100, 1));
   modal.QueueFile(file);
-  EXPECT_FALSE(ed().ChooseFirmwareFile());
+  EXPECT_FALSE(ed().Pages().ChooseFirmwareFile());
   EXPECT_TRUE(h->TakeSent().empty());
 }
 
@@ -295,16 +295,16 @@ TEST_F(Transfers, FirmwareProgressFollowsTheChunks) {
   std::vector<uint8_t> image(1000);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 13 + 129);
   WriteFile(file, image);
-  EXPECT_LT(ed().FirmwareProgress(), 0.0);
+  EXPECT_LT(ed().Pages().FirmwareProgress(), 0.0);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  ASSERT_TRUE(ed().Pages().ChooseFirmwareFile());
   AwaitSnapshot();
   link->Pump(); // start message, loader ready
   h->Advance(100);
   link->Pump();
-  EXPECT_NEAR(ed().FirmwareProgress(), 240.0 / 1143.0, 1e-9);
+  EXPECT_NEAR(ed().Pages().FirmwareProgress(), 240.0 / 1143.0, 1e-9);
   link->Run(1000);
-  EXPECT_LT(ed().FirmwareProgress(), 0.0);
+  EXPECT_LT(ed().Pages().FirmwareProgress(), 0.0);
 }
 
 } // namespace
@@ -382,9 +382,9 @@ TEST_F(BackupResult, TheFirmwareResultIsTheLoadersVerdict) {
   link->tamper = [](Bytes& m) {
     if (m.size() == 247) m[100] ^= 0x01; // one bit lost in a middle chunk
   };
-  ed().OpenFirmwarePage();
+  ed().Pages().OpenFirmwarePage();
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  ASSERT_TRUE(ed().Pages().ChooseFirmwareFile());
   EXPECT_EQ(st().mFirmwareResult.status, Status::kRunning);
   AwaitSnapshot();
   link->Run(2000);
@@ -394,9 +394,9 @@ TEST_F(BackupResult, TheFirmwareResultIsTheLoadersVerdict) {
 
   link->tamper = nullptr;
   link->Run(8000); // connected again
-  ed().OpenFirmwarePage();
+  ed().Pages().OpenFirmwarePage();
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  ASSERT_TRUE(ed().Pages().ChooseFirmwareFile());
   AwaitSnapshot();
   link->Run(2000);
   EXPECT_EQ(pedal.Model().ReceivedFirmware(), image);
