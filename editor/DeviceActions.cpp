@@ -1,7 +1,6 @@
-// What the user does with the pedal over time: selecting, storing and
-// recalling presets with the footswitch buttons, reconnecting, the factory
-// reset. Everything here runs on the user-interface thread under the editor
-// lock.
+// What the user does with the pedal's connection: reconnecting, a pedal
+// that goes and comes back, the factory reset. Everything here runs on the user-interface thread
+// under the editor lock.
 #include <string>
 
 #include "editor/DisplayText.h"
@@ -14,24 +13,11 @@
 
 namespace zorel {
 
-namespace {
-
-constexpr int kRepeatStartTicks = -20;
-
-} // namespace
+namespace {} // namespace
 
 bool ZorelControl::Confirm(const std::string& text) {
   if (mModal == nullptr) return false; // nobody to ask: nothing is overwritten
   return mModal->ShowMessageDialog(text, "", MessageBoxType::kOKCancel) == MessageBoxResult::kOK;
-}
-
-void ZorelControl::ShowPresetNumber() {
-  const std::string text = TwoDigits(ParamInt(kParamPatchOffset) + mState.mCurrentPresetSlot);
-  mSurface.Post([text](IControlSurface& c) {
-    c.SetTagText(kTagPresetDisplay, text);
-    c.SetTagTextColor(kTagPresetDisplay, color::kDisplayPlain);
-    c.SetTagHidden(kTagPresetDisplay, false);
-  });
 }
 
 void ZorelControl::ShowNotConnected(const std::string& versionLine) {
@@ -106,122 +92,6 @@ void ZorelControl::PedalPortsBack() {
   mState.mIdentityDue = true;
   ShowNotConnected("Connecting to the device...");
   ShowNote("The pedal's MIDI ports are back: connecting.");
-}
-
-void ZorelControl::StepPreset(int delta) {
-  mState.mCurrentPresetSlot = (mState.mCurrentPresetSlot + delta + 128) % 128;
-  ShowPresetNumber();
-  mState.mPresetModified = false;
-}
-
-void ZorelControl::PresetUp(bool press) {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  SessionState& s = mState;
-  mSurface.Post([press](IControlSurface& c) { c.SetTagValue(kTagFootUp, press ? 1.0 : 0.0); });
-  if (press) {
-    mView.mUpHeld = true;
-    mRepeatTicks = kRepeatStartTicks;
-    StepPreset(+1);
-    return;
-  }
-  mView.mUpHeld = false;
-  if (s.mConnected && !s.mStoreArmed && !mRecallArmed)
-    mSender.SendSelectPreset(s.mCurrentPresetSlot);
-}
-
-void ZorelControl::PresetDown(bool press) {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  SessionState& s = mState;
-  mSurface.Post([press](IControlSurface& c) { c.SetTagValue(kTagFootDown, press ? 1.0 : 0.0); });
-  if (press) {
-    mView.mDownHeld = true;
-    mRepeatTicks = kRepeatStartTicks;
-    StepPreset(-1);
-    return;
-  }
-  mView.mDownHeld = false;
-  if (s.mConnected && !s.mStoreArmed && !mRecallArmed)
-    mSender.SendSelectPreset(s.mCurrentPresetSlot);
-}
-
-void ZorelControl::StorePress(bool press) {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  SessionState& s = mState;
-  mSurface.Post([press](IControlSurface& c) { c.SetTagValue(kTagSave, press ? 1.0 : 0.0); });
-  mStorePressed = press;
-  if (press) return;
-  if (!s.mStoreArmed) {
-    s.mStoreArmed = true; // the display starts blinking
-    return;
-  }
-  mSurface.Post([](IControlSurface& c) { c.SetTagHidden(kTagPresetDisplay, false); });
-  if (s.mConnected) {
-    const int slot = s.mCurrentPresetSlot;
-    if (!GuardOverwrite(Overwrite::kStore, slot, [this, slot] {
-          mState.mStoreCheck = PresetSelection::StoreCheck::kNone;
-          mSender.SendParameter(kDeviceNumberStore, slot);
-          mConfirmTicks = 0;
-          mState.mStoreConfirming = true;
-        }))
-      s.mStoreArmed = false;
-  } else {
-    s.mStoreArmed = false;
-  }
-}
-
-void ZorelControl::RecallPress(bool press) {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  SessionState& s = mState;
-  mSurface.Post([press](IControlSurface& c) { c.SetTagValue(kTagFootCentre, press ? 1.0 : 0.0); });
-  mRecallPressed = press;
-  if (press) return;
-  if (!mRecallArmed) {
-    mRecallArmed = true;
-    return;
-  }
-  mSurface.Post([](IControlSurface& c) { c.SetTagHidden(kTagPresetDisplay, false); });
-  if (s.mConnected) {
-    mSender.SendSelectPreset(s.mCurrentPresetSlot);
-    mConfirmTicks = 0;
-  }
-  mRecallArmed = false;
-}
-
-// Display revert, held up/down auto-repeat and the store/recall blinking,
-// counted in idle ticks.
-void ZorelControl::IdleButtons() {
-  SessionState& s = mState;
-  if (mView.mDisplayShowsValue && ++mView.mDisplayRevertTicks > 60) {
-    mView.mDisplayShowsValue = false;
-    mView.mDisplayRevertTicks = 0;
-    const std::string text = TwoDigits(ParamInt(kParamPatchOffset) + s.mCurrentPresetSlot);
-    mSurface.Post([text](IControlSurface& c) { c.SetTagText(kTagPresetDisplay, text); });
-  }
-  if (mView.mUpHeld || mView.mDownHeld) {
-    ++mRepeatTicks;
-    const bool step = mRepeatTicks > 0 && (mRepeatTicks > 20 || mRepeatTicks % 4 == 0);
-    if (step) StepPreset(mView.mUpHeld ? +1 : -1);
-  }
-  const bool held = mView.mUpHeld || mView.mDownHeld;
-  if (s.mStoreArmed) {
-    if (mBlinkPhase == 2 && !held)
-      mSurface.Post([](IControlSurface& c) { c.SetTagHidden(kTagPresetDisplay, true); });
-    if (mBlinkPhase == 0 && !held) {
-      mSurface.Post([](IControlSurface& c) { c.SetTagHidden(kTagPresetDisplay, false); });
-      if (s.mStoreConfirming && ++mConfirmTicks > 10) {
-        s.mStoreArmed = false;
-        s.mStoreConfirming = false;
-        mConfirmTicks = 0;
-      }
-    }
-    if (++mBlinkPhase > 7) mBlinkPhase = 0;
-  } else if (mRecallArmed) {
-    if (mBlinkPhase == 4 && !held)
-      mSurface.Post([](IControlSurface& c) { c.SetTagHidden(kTagPresetDisplay, true); });
-    if (mBlinkPhase == 0 && !held)
-      mSurface.Post([](IControlSurface& c) { c.SetTagHidden(kTagPresetDisplay, false); });
-    if (++mBlinkPhase > 15) mBlinkPhase = 0;
-  }
 }
 
 void ZorelControl::FactoryReset(int scope) {

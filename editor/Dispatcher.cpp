@@ -363,18 +363,12 @@ void ZorelControl::OnPresetListEvent(int u) {
   mListEvent = {};
   if (event.kind == ListEvent::kClick) {
     const int slot = mView.mListTopRow + u;
-    SelectPresetRow(slot);
+    mSelection.SelectPresetRow(slot);
     if (s.mConnected) {
       if (s.mStoreArmed) {
         mSurface.Post([](IControlSurface& c) { c.SetTagHidden(kTagPresetDisplay, false); });
         // The preset in the clicked slot is kept as a snapshot first.
-        if (!GuardOverwrite(Overwrite::kStore, slot, [this, slot] {
-              mState.mStoreCheck = PresetSelection::StoreCheck::kNone;
-              mSender.SendParameter(kDeviceNumberStore, slot);
-              mState.mStoreConfirming = true;
-              mConfirmTicks = 0;
-            }))
-          s.mStoreArmed = false;
+        if (!mSelection.StoreInto(slot)) s.mStoreArmed = false;
       } else {
         mSender.SendSelectPreset(slot);
       }

@@ -381,7 +381,7 @@ bool ZorelControl::WriteSlots(const std::string& what, const std::string& tag,
 
 bool ZorelControl::MoveSelectedPreset(int delta) {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  const int from = SelectedPresetSlot();
+  const int from = mSelection.SelectedPresetSlot();
   const int to = from + delta;
   if (to < 0 || to >= kPresetSlotCount)
     return RefuseRearrange("Preset " + ShownSlot(from, ParamInt(kParamPatchOffset)) +
@@ -392,7 +392,7 @@ bool ZorelControl::MoveSelectedPreset(int delta) {
   request.to = to;
   if (!Rearrange(request, false)) return false;
   // The selection goes with the preset, so the keys can carry it further.
-  SelectPresetRow(to);
+  mSelection.SelectPresetRow(to);
   return true;
 }
 

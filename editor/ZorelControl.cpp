@@ -109,7 +109,7 @@ void ZorelControl::OnIdle() {
   while (mModal && mSurface.TakeHeadlessMessage(text)) {
     mModal->ShowMessageDialog(text, "", MessageBoxType::kOK);
   }
-  IdleButtons();
+  mSelection.IdleButtons();
 }
 
 // What OnIdle still has to do at a later tick: requests from other
@@ -118,7 +118,7 @@ bool ZorelControl::HasIdleWork() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   return mSurface.PendingCount() > 0 || mSurface.HasHeadlessMessages() ||
          mState.mHasPendingMessage || mView.mDisplayShowsValue || mView.mUpHeld ||
-         mView.mDownHeld || mState.mStoreArmed || mRecallArmed;
+         mView.mDownHeld || mState.mStoreArmed || mSelection.RecallArmed();
 }
 
 void ZorelControl::FirstTickNow() {

@@ -13,6 +13,7 @@
 #include "editor/EditSession.h"
 #include "editor/EditorPages.h"
 #include "editor/LibraryCache.h"
+#include "editor/PresetSelector.h"
 #include "editor/SurfaceChannel.h"
 #include "editor/SurfaceState.h"
 #include "editor/UserIRs.h"
@@ -144,10 +145,9 @@ public:
   // `quietly` (a link that stays silent) only when both are there, without
   // a message. True when they were opened again.
   std::function<bool(bool quietly)> mReopenPorts;
-  void PresetUp(bool press);
-  void PresetDown(bool press);
-  void StorePress(bool press);
-  void RecallPress(bool press);
+  // The footswitch buttons and the preset list's selected row.
+  PresetSelector& Selection() { return mSelection; }
+  const PresetSelector& Selection() const { return mSelection; }
   void CommitPresetName(const std::string& name);
   // The FILTER switch button, pressed and released (SurfaceActions.cpp).
   void FilterSwitchPress(bool press);
@@ -200,13 +200,6 @@ public:
   // The selected row's preset one slot up (-1) or down (+1), the selection
   // following it: Ctrl+Up / Ctrl+Down.
   bool MoveSelectedPreset(int delta);
-  // The preset list's selected row, which the Edit menu's items act on.
-  int SelectedPresetSlot() const { return mState.mHighlightedRow; }
-  // Moves that selection to `slot` (clamped to the list), scrolling the list
-  // as little as it must to show it; the pedal is not asked for anything.
-  void SelectPresetRow(int slot);
-  // Scrolls the preset list as little as it must to show `slot`.
-  void ShowPresetRow(int slot);
   bool RearrangeRunning() const {
     return (mRewrite && mRewrite->Running()) || mMapWait.has_value() || mMapVerify.has_value();
   }
@@ -381,9 +374,6 @@ private:
   void FirmwareLoaderReady() override;
   void FirmwareUpdateEnded() override { mPages.EndFirmwarePage(); }
   bool Confirm(const std::string& text);
-  void ShowPresetNumber();
-  void StepPreset(int delta);
-  void IdleButtons();
   void SendIRUploadChunk();
   void StartIRUpload(int number, std::span<const uint8_t> block);
   void OnIRStored();
@@ -454,6 +444,7 @@ private:
   // The parts reach the editor's state and wiring.
   friend class EditSession;
   friend class EditorPages;
+  friend class PresetSelector;
 
   static std::unique_ptr<iplug::Timer> sEditorTimer;
   static int sShutdownWaitMs;
@@ -473,13 +464,6 @@ private:
   // Long transfers paced by the device tick.
   std::unique_ptr<IRTransferSender> mIRSender;
   std::string mLastWavFilePath;
-  // Press and blink state of the footswitch buttons.
-  bool mStorePressed = false;
-  bool mRecallPressed = false;
-  bool mRecallArmed = false;
-  int mRepeatTicks = 0;
-  int mBlinkPhase = 0;
-  int mConfirmTicks = 0;
   bool mTickedOnce = false; // the device tick ran at least once
   bool mUIClosed = false;
   std::unique_ptr<lib::SnapshotStore> mSnapshots;
@@ -498,6 +482,7 @@ private:
   IRExportResult mIRExportResult;
   EditSession mEdits{*this};
   EditorPages mPages{*this};
+  PresetSelector mSelection{*this};
   int mNoteTicks = 0; // device ticks the status note still shows
   // The rearrangement running, what its slots held before, and its result.
   std::unique_ptr<PresetRewrite> mRewrite;

@@ -7,6 +7,8 @@
 
 #include "controls/IGraphics.h"
 #include "controls/TextControls.h"
+#include "editor/EditorPages.h"
+#include "editor/PresetSelector.h"
 #include "editor/ZorelControl.h"
 #include "ui/LayoutSpec.h"
 
@@ -32,6 +34,9 @@ inline ZorelControl& Part(ZorelControl& editor, ZorelControl*) {
 }
 inline EditorPages& Part(ZorelControl& editor, EditorPages*) {
   return editor.Pages();
+}
+inline PresetSelector& Part(ZorelControl& editor, PresetSelector*) {
+  return editor.Selection();
 }
 
 template <auto Operation> auto* Target(ZorelControl& editor) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/IGraphics.h"
+#include "editor/PresetSelector.h"
 #include "editor/SurfaceIds.h"
 #include "editor/ZorelControl.h"
 #include "library/LibraryTables.h"
@@ -32,7 +33,7 @@ bool ListSelectControl::IsCabinetList() const {
 }
 
 int ListSelectControl::KeyRow() const {
-  if (IsPresetList()) return mEditor.SelectedPresetSlot();
+  if (IsPresetList()) return mEditor.Selection().SelectedPresetSlot();
   if (mCabinetKeyRow >= 0) return mCabinetKeyRow;
   return mEditor.ParamAt(kParamIR)->Int() * (lib::kCabinetCount - 1) / 127;
 }
@@ -49,14 +50,14 @@ bool ListSelectControl::TakesKeyboardFocus() const {
 void ListSelectControl::KeyboardStep(int direction, const igraphics::MouseModifiers&) {
   const int row = KeyRow() - (direction > 0 ? 1 : -1);
   if (IsPresetList())
-    mEditor.SelectPresetRow(row);
+    mEditor.Selection().SelectPresetRow(row);
   else
     mCabinetKeyRow = std::clamp(row, 0, lib::kCabinetCount - 1);
 }
 
 // A click on the current row, scrolled into view first.
 void ListSelectControl::KeyboardActivate(const igraphics::MouseModifiers& mod) {
-  if (IsPresetList()) mEditor.ShowPresetRow(KeyRow());
+  if (IsPresetList()) mEditor.Selection().ShowPresetRow(KeyRow());
   const float y =
       Bounds().T + (static_cast<float>(KeyRowOnScreen()) + 0.5f) * presetlist::kRowHeight;
   const int row = KeyRow();

@@ -3,6 +3,7 @@
 // and the preset transfer progress overlay. Each page is its own groups;
 // the editor shows and hides them (DeviceActions.cpp), and a page's
 // full-window backdrop takes the clicks no control above it takes.
+#include "editor/EditorPages.h"
 #include "protocol/codec/EditorMessages.h"
 #include "protocol/codec/ParamIds.h"
 #include "ui/ControlActions.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "editor/EditorPages.h"
 #include "library/BulkFile.h"
 #include "library/LibraryPaths.h"
 #include "library/ModalServices.h"

@@ -4,6 +4,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "editor/EditorPages.h"
 #include "library/FileReader.h"
 #include "library/LibraryLock.h"
 #include "library/LibraryPaths.h"

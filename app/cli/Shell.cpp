@@ -13,6 +13,9 @@
 #include "app/cli/Commands.h"
 #include "app/cli/ParamValueText.h"
 #include "app/cli/ShellWords.h"
+#include "editor/EditSession.h"
+#include "editor/EditorPages.h"
+#include "editor/PresetSelector.h"
 #include "protocol/codec/EditorMessages.h"
 #include "protocol/codec/ParamIds.h"
 
@@ -117,8 +120,8 @@ int PatchOffset(ZorelControl& e) {
 
 // Presses and releases a button of the surface.
 template <typename Button> void Click(Session& session, Button button) {
-  session.Locked([&](ZorelControl& e) { (e.*button)(true); });
-  session.Locked([&](ZorelControl& e) { (e.*button)(false); });
+  session.Locked([&](ZorelControl& e) { (e.Selection().*button)(true); });
+  session.Locked([&](ZorelControl& e) { (e.Selection().*button)(false); });
 }
 
 bool Page(Session& session, const std::vector<std::string>& w, void (EditorPages::*open)(),
@@ -207,26 +210,26 @@ bool SelectOrStore(Session& session, ShellLine& line) {
     session.Locked([&](ZorelControl& e) { e.Sender().SendSelectPreset(slot); });
   } else {
     // As on the surface: arm, walk to the slot, press again.
-    Click(session, &ZorelControl::StorePress);
+    Click(session, &PresetSelector::StorePress);
     for (int steps = 0; steps < kPresetSlotCount; ++steps) {
       const int current =
           session.Locked([](ZorelControl& e) { return e.State().mCurrentPresetSlot; });
       if (current == slot) break;
-      Click(session, slot > current ? &ZorelControl::PresetUp : &ZorelControl::PresetDown);
+      Click(session, slot > current ? &PresetSelector::PresetUp : &PresetSelector::PresetDown);
     }
-    Click(session, &ZorelControl::StorePress);
+    Click(session, &PresetSelector::StorePress);
   }
   return Settle(session, cmd);
 }
 
 bool UpOrDown(Session& session, ShellLine& line) {
-  Click(session, line.Command() == "up" ? &ZorelControl::PresetUp : &ZorelControl::PresetDown);
+  Click(session, line.Command() == "up" ? &PresetSelector::PresetUp : &PresetSelector::PresetDown);
   return Settle(session, line.Command());
 }
 
 bool Recall(Session& session, ShellLine& line) {
-  Click(session, &ZorelControl::RecallPress);
-  Click(session, &ZorelControl::RecallPress);
+  Click(session, &PresetSelector::RecallPress);
+  Click(session, &PresetSelector::RecallPress);
   return Settle(session, line.Command());
 }
 

@@ -10,6 +10,7 @@
 #include "app/window/SnapshotsDialog.h"
 #include "editor/DisplayText.h"
 #include "editor/EditSession.h"
+#include "editor/PresetSelector.h"
 #include "protocol/codec/ParamIds.h"
 
 namespace zorel::window {
@@ -66,7 +67,7 @@ template <RearrangeKind Kind> void RearrangeSelected(MainWindow& window, const M
   int from = 0, offset = 0;
   {
     std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-    from = editor.SelectedPresetSlot();
+    from = editor.Selection().SelectedPresetSlot();
     offset = editor.ParamAt(kParamPatchOffset)->Int();
   }
   const std::string shown = TwoDigits(from + offset);
@@ -108,7 +109,7 @@ void InsertPresetFile(MainWindow& window, const MenuItemSpec&) {
   int at = 0, offset = 0;
   {
     std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-    at = editor.SelectedPresetSlot();
+    at = editor.Selection().SelectedPresetSlot();
     offset = editor.ParamAt(kParamPatchOffset)->Int();
   }
   const std::optional<int> free = AskPresetSlot(

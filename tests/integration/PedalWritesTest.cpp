@@ -205,12 +205,12 @@ TEST_F(PedalWrites, AWavImportAsksNamingTheIRItReplacesAndKeepsItInASnapshot) {
   EXPECT_EQ(ed().Library().UserIRName(kSlot), "Caf? Room");
   // The program still names the IR it played before; coming back to it
   // shows the name of what the slot holds.
-  ed().PresetUp(true);
-  ed().PresetUp(false);
+  ed().Selection().PresetUp(true);
+  ed().Selection().PresetUp(false);
   link->Run(1000);
   ed().OnIdle();
-  ed().PresetDown(true);
-  ed().PresetDown(false);
+  ed().Selection().PresetDown(true);
+  ed().Selection().PresetDown(false);
   link->Run(2000);
   ed().OnIdle();
   ASSERT_EQ(st().mCurrentPresetSlot, kSlot);

@@ -372,11 +372,11 @@ TEST_F(Rearrange, InsertFromAPresetFileShiftsTheListAndGivesUpOneSlot) {
 }
 
 TEST_F(Rearrange, CtrlDownMovesTheSelectedPresetAndTheSelectionFollows) {
-  const int selected = ed().SelectedPresetSlot();
+  const int selected = ed().Selection().SelectedPresetSlot();
   uint64_t before = ed().RearrangeResultCount();
   ASSERT_TRUE(ed().MoveSelectedPreset(+1));
   EXPECT_EQ(Await(before).status, RearrangeStatus::kSucceeded);
-  EXPECT_EQ(ed().SelectedPresetSlot(), selected + 1);
+  EXPECT_EQ(ed().Selection().SelectedPresetSlot(), selected + 1);
   EXPECT_EQ(Now(selected + 1), Old(selected));
   EXPECT_EQ(Now(selected), Old(selected + 1));
   before = ed().RearrangeResultCount();
@@ -391,7 +391,7 @@ TEST_F(Rearrange, CtrlDownMovesTheSelectedPresetAndTheSelectionFollows) {
   link->Run(500);
   ed().MoveSelectedPreset(-1);
   link->Run(500);
-  EXPECT_EQ(ed().SelectedPresetSlot(), 0);
+  EXPECT_EQ(ed().Selection().SelectedPresetSlot(), 0);
   link->log.clear();
   before = ed().RearrangeResultCount();
   EXPECT_FALSE(ed().MoveSelectedPreset(-1));

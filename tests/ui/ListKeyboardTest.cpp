@@ -84,9 +84,9 @@ TEST(ListKeyboard, ArrowsMoveThePresetSelectionAndReturnSelectsThePreset) {
   const size_t sentBefore = k.Sent();
 
   k.Press(igraphics::kVK_UP, 3);
-  EXPECT_EQ(e.SelectedPresetSlot(), 0) << "stops at the first row";
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), 0) << "stops at the first row";
   k.Press(igraphics::kVK_DOWN, 25);
-  EXPECT_EQ(e.SelectedPresetSlot(), 25);
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), 25);
   EXPECT_EQ(e.View().mListTopRow, 25 - 18) << "scrolled just enough to show it";
   EXPECT_EQ(k.Sent(), sentBefore) << "moving the selection asks the pedal nothing";
   EXPECT_NE(e.State().mCurrentPresetSlot, 25);
@@ -99,16 +99,16 @@ TEST(ListKeyboard, ArrowsMoveThePresetSelectionAndReturnSelectsThePreset) {
   EXPECT_LT(ring.H(), presetlist::kRowHeight + 20);
 
   // Scrolled away with the wheel, Return brings it back and picks it.
-  e.ShowPresetRow(100);
+  e.Selection().ShowPresetRow(100);
   ASSERT_GT(e.View().mListTopRow, 25);
   k.Press(igraphics::kVK_RETURN);
   k.link.Run(500);
   EXPECT_EQ(e.State().mCurrentPresetSlot, 25);
   EXPECT_EQ(k.pedal.State().currentProgram, 25);
-  EXPECT_EQ(e.SelectedPresetSlot(), 25);
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), 25);
 
   k.Press(igraphics::kVK_DOWN, 200);
-  EXPECT_EQ(e.SelectedPresetSlot(), kPresetSlotCount - 1);
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), kPresetSlotCount - 1);
   EXPECT_EQ(e.View().mListTopRow, kPresetListLastTopRow);
 }
 
