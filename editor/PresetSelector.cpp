@@ -37,33 +37,27 @@ void PresetSelector::StepPreset(int delta) {
 }
 
 void PresetSelector::PresetUp(bool press) {
-  std::lock_guard<iplug::EditorLock> lock(mEditor.mEditorLock);
-  SessionState& s = mEditor.mState;
-  mEditor.mSurface.Post(
-      [press](IControlSurface& c) { c.SetTagValue(kTagFootUp, press ? 1.0 : 0.0); });
-  if (press) {
-    mEditor.mView.mUpHeld = true;
-    mRepeatTicks = kRepeatStartTicks;
-    StepPreset(+1);
-    return;
-  }
-  mEditor.mView.mUpHeld = false;
-  if (s.mConnected && !s.mStoreArmed && !mRecallArmed)
-    mEditor.mSender.SendSelectPreset(s.mCurrentPresetSlot);
+  StepButton(press, +1);
 }
 
 void PresetSelector::PresetDown(bool press) {
+  StepButton(press, -1);
+}
+
+// A step at the press, auto-repeated while held; the pedal is asked for
+// the preset at the release.
+void PresetSelector::StepButton(bool press, int delta) {
   std::lock_guard<iplug::EditorLock> lock(mEditor.mEditorLock);
   SessionState& s = mEditor.mState;
+  const int tag = delta > 0 ? kTagFootUp : kTagFootDown;
   mEditor.mSurface.Post(
-      [press](IControlSurface& c) { c.SetTagValue(kTagFootDown, press ? 1.0 : 0.0); });
+      [tag, press](IControlSurface& c) { c.SetTagValue(tag, press ? 1.0 : 0.0); });
+  (delta > 0 ? mEditor.mView.mUpHeld : mEditor.mView.mDownHeld) = press;
   if (press) {
-    mEditor.mView.mDownHeld = true;
     mRepeatTicks = kRepeatStartTicks;
-    StepPreset(-1);
+    StepPreset(delta);
     return;
   }
-  mEditor.mView.mDownHeld = false;
   if (s.mConnected && !s.mStoreArmed && !mRecallArmed)
     mEditor.mSender.SendSelectPreset(s.mCurrentPresetSlot);
 }

@@ -35,6 +35,7 @@ private:
   // blinking, counted in idle ticks.
   void IdleButtons();
   bool RecallArmed() const { return mRecallArmed; }
+  void StepButton(bool press, int delta);
   void ShowPresetNumber();
   void StepPreset(int delta);
 
