@@ -32,6 +32,15 @@ public:
   // step, a key): the edits made in it are one step of the history.
   void BeginGesture();
   void EndGesture();
+  // An action that changes the preset (a model choice, a rename, a preset
+  // file) makes one step of what it changes; a whole-preset step goes to
+  // the pedal as one preset when it is taken back.
+  void BeginStep();
+  void BeginWholePresetStep() {
+    BeginStep();
+    mHistory.MarkWholePreset();
+  }
+  void EndStep();
 
 private:
   // The editor's own actions make steps of what they change.
@@ -42,13 +51,6 @@ private:
   // Puts a snapshot back; false when a whole-preset write was stopped by
   // the user.
   bool ApplySnapshot(const PresetSnapshot& target, StepKind kind);
-  void BeginStep();
-  // A step that goes to the pedal as one whole preset.
-  void BeginWholePresetStep() {
-    BeginStep();
-    mHistory.MarkWholePreset();
-  }
-  void EndStep();
   void EndCompare();
   void LeaveCompareInPlace();
   // Another preset, or this one as stored: the edits are behind it.

@@ -12,6 +12,7 @@
 #include "editor/EditHistory.h"
 #include "editor/EditSession.h"
 #include "editor/EditorPages.h"
+#include "editor/FileOperations.h"
 #include "editor/LibraryCache.h"
 #include "editor/PresetSelector.h"
 #include "editor/SurfaceChannel.h"
@@ -214,14 +215,8 @@ public:
   // A gesture on the control surface: one step of the edit history.
   void BeginEditGesture() override { mEdits.BeginGesture(); }
   void EndEditGesture() override { mEdits.EndGesture(); }
-  bool StartExport();
-  bool ImportBulkFile();
-  // The import of a bulk image already in memory (presets and user IRs as
-  // a backup holds them): checked, a snapshot of the whole pedal, then
-  // sent and verified as the file's import is. False when not started.
-  bool ImportBulkBytes(std::vector<uint8_t> image);
-  bool SavePresetFile();
-  bool LoadPresetFile();
+  // Backups and preset files.
+  FileOperations& Files() { return mFiles; }
   bool ImportWavForIR7();
   bool ImportWavForIR8();
   // The firmware and settings pages.
@@ -399,8 +394,6 @@ private:
   void StepSnapshotPrep();
   // Arms the import of a checked backup (or a snapshot's presets and IRs).
   void ArmImport(std::vector<uint8_t> bytes, const std::vector<int>& irNumbers);
-  // The values, names and IRs of a preset file that was read and accepted.
-  void ApplyLoadedPresetFile(const lib::LoadedPresetFile& load);
   // File prompt and decode, the question and the snapshot, then the slot
   // file for user IR `number` and `then`; false when the file is not
   // chosen or refused, or the user stopped it.
@@ -445,6 +438,7 @@ private:
   friend class EditSession;
   friend class EditorPages;
   friend class PresetSelector;
+  friend class FileOperations;
 
   static std::unique_ptr<iplug::Timer> sEditorTimer;
   static int sShutdownWaitMs;
@@ -483,6 +477,7 @@ private:
   EditSession mEdits{*this};
   EditorPages mPages{*this};
   PresetSelector mSelection{*this};
+  FileOperations mFiles{*this};
   int mNoteTicks = 0; // device ticks the status note still shows
   // The rearrangement running, what its slots held before, and its result.
   std::unique_ptr<PresetRewrite> mRewrite;

@@ -8,6 +8,7 @@
 #include "controls/IGraphics.h"
 #include "controls/TextControls.h"
 #include "editor/EditorPages.h"
+#include "editor/FileOperations.h"
 #include "editor/PresetSelector.h"
 #include "editor/ZorelControl.h"
 #include "ui/LayoutSpec.h"
@@ -37,6 +38,9 @@ inline EditorPages& Part(ZorelControl& editor, EditorPages*) {
 }
 inline PresetSelector& Part(ZorelControl& editor, PresetSelector*) {
   return editor.Selection();
+}
+inline FileOperations& Part(ZorelControl& editor, FileOperations*) {
+  return editor.Files();
 }
 
 template <auto Operation> auto* Target(ZorelControl& editor) {

@@ -2,6 +2,7 @@
 // switches, the preset list, the graph area, the preset name and the device
 // status. Positions match the artwork (tools/artwork/Layout.h), which draws
 // the knob markings and labels under them.
+#include "editor/FileOperations.h"
 #include "editor/PresetSelector.h"
 #include "formats/DataFormats.h"
 #include "protocol/codec/ParamIds.h"
@@ -117,13 +118,13 @@ const ControlSpec kPedalButtonSpecs[] = {
      .group = group::kMain,
      .look = {.style = StyleId::kButton, .size = 18},
      .text = "IMPORT",
-     .action = OnClick<&ZorelControl::LoadPresetFile>()},
+     .action = OnClick<&FileOperations::LoadPresetFile>()},
     {.kind = kButton,
      .rect = {135, 170, 250, 215},
      .group = group::kMain,
      .look = {.style = StyleId::kButton, .size = 18},
      .text = "EXPORT",
-     .action = OnClick<&ZorelControl::SavePresetFile>()},
+     .action = OnClick<&FileOperations::SavePresetFile>()},
     {.kind = kPictureButton,
      .rect = At(1460, 510),
      .tag = kTagFootUp,

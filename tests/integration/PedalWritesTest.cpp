@@ -224,7 +224,7 @@ TEST_F(PedalWrites, AWavImportAsksNamingTheIRItReplacesAndKeepsItInASnapshot) {
 TEST_F(PedalWrites, APresetFileLoadEndsStoredOrFailedNeverHalfway) {
   const std::string file = files.root + "/Cab.q3p";
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().SavePresetFile());
+  ASSERT_TRUE(ed().Files().SavePresetFile());
   // Runs an operation on `path` until its result is in.
   auto run = [&](const std::string& path, const std::function<bool()>& start,
                  const OperationResult& result) {
@@ -236,7 +236,7 @@ TEST_F(PedalWrites, APresetFileLoadEndsStoredOrFailedNeverHalfway) {
   };
   auto load = [&] {
     run(
-        file, [&] { return ed().LoadPresetFile(); }, st().mLoadPresetResult);
+        file, [&] { return ed().Files().LoadPresetFile(); }, st().mLoadPresetResult);
   };
 
   load();

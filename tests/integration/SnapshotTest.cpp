@@ -84,7 +84,7 @@ TEST_F(Snapshots, ImportIsPrecededByASnapshotThatPutsThePedalBack) {
   WriteFile(file, OtherBackup(original));
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ImportBulkFile());
+  ASSERT_TRUE(ed().Files().ImportBulkFile());
   ASSERT_TRUE(AwaitReread());
   EXPECT_TRUE(SawStart(modal, "All 128 presets verified."));
   EXPECT_NE(pedal.State().presets, original.presets);
@@ -176,7 +176,7 @@ TEST_F(Snapshots, APedalThatCorruptsWhatItReceivesIsReportedNotVerified) {
   WriteFile(file, OtherBackup(pedal.State()));
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ImportBulkFile());
+  ASSERT_TRUE(ed().Files().ImportBulkFile());
   ASSERT_TRUE(AwaitReread());
   EXPECT_TRUE(SawStart(modal, "The pedal does not hold what the backup holds in presets "));
   EXPECT_FALSE(SawStart(modal, "All 128 presets verified."));

@@ -50,7 +50,7 @@ TEST_F(Transfers, ExportThenImportRestoresThePedal) {
 
   const std::string file = library.root + "/backup.q3b";
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   link->Run(30000);
   EXPECT_FALSE(st().Exporting());
   EXPECT_TRUE(Saw(modal, "Finished successfully!"));
@@ -68,7 +68,7 @@ TEST_F(Transfers, ExportThenImportRestoresThePedal) {
   link->log.clear();
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ImportBulkFile());
+  ASSERT_TRUE(ed().Files().ImportBulkFile());
   link->Run(60000);
   EXPECT_FALSE(st().Importing());
   EXPECT_EQ(pedal.State().presets, original.presets);
@@ -86,7 +86,7 @@ TEST_F(Transfers, ImportThatDoesNotTakeIsNamed) {
   NoUserIRsInUse(pedal.Model().MutableState());
   const std::string file = library.root + "/backup.q3b";
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   link->Run(30000);
   link->tamper = [](Bytes& m) {
     if (m.size() == 267 && m[5] == kCmdRestorePreset && m[7] == 9) {
@@ -98,7 +98,7 @@ TEST_F(Transfers, ImportThatDoesNotTakeIsNamed) {
   };
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ImportBulkFile());
+  ASSERT_TRUE(ed().Files().ImportBulkFile());
   link->Run(60000);
   bool named = false;
   for (const auto& m : modal.Messages())
@@ -138,7 +138,7 @@ TEST(Import, OnePresetAndOneIRGoOutAsWritten) {
   std::vector<int> sentAtTick; // the tick each message went out on
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(path);
-  ASSERT_TRUE(h.Editor().ImportBulkFile());
+  ASSERT_TRUE(h.Editor().Files().ImportBulkFile());
   for (int tick = 1; tick <= 30; ++tick) {
     const size_t before = link.log.size();
     link.Run(100);
@@ -172,7 +172,7 @@ TEST(Import, OnePresetAndOneIRGoOutAsWritten) {
 
 TEST_F(Transfers, ImportNeedsConfirmation) {
   modal.QueueMessageAnswer(MessageBoxResult::kCancel);
-  EXPECT_FALSE(ed().ImportBulkFile());
+  EXPECT_FALSE(ed().Files().ImportBulkFile());
   EXPECT_FALSE(st().Importing());
   EXPECT_TRUE(modal.FilePrompts().empty());
 }
@@ -319,14 +319,14 @@ class BackupResult : public ConnectedEditor {};
 TEST_F(BackupResult, SaysHowTheBackupEnded) {
   using Status = OperationResult::Status;
   modal.QueueFile(library.root + "/backup.q3b");
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   EXPECT_EQ(st().mExportResult.status, Status::kRunning);
   link->Run(30000);
   EXPECT_EQ(st().mExportResult.status, Status::kSucceeded);
   EXPECT_EQ(st().mExportResult.text, lib::kMsgFinished);
 
   modal.QueueFile(library.root + "/no such folder/backup.q3b");
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   link->Run(30000);
   EXPECT_EQ(st().mExportResult.status, Status::kFailed);
   EXPECT_EQ(st().mExportResult.text, lib::kMsgBackupNotWritten);
@@ -338,7 +338,7 @@ TEST_F(BackupResult, SaysHowTheBackupEnded) {
   };
   const size_t boxes = modal.Messages().size();
   modal.QueueFile(library.root + "/silent.q3b");
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   link->Run(60000);
   EXPECT_FALSE(st().Exporting());
   EXPECT_EQ(st().mExportResult.status, Status::kFailed);
@@ -352,13 +352,13 @@ TEST_F(BackupResult, SaysHowTheBackupEnded) {
 TEST_F(BackupResult, ARestoreCutShortByTheGonePedalEndsFailed) {
   const std::string file = library.root + "/backup.q3b";
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   link->Run(30000);
   ASSERT_EQ(st().mExportResult.status, OperationResult::Status::kSucceeded);
 
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ImportBulkFile());
+  ASSERT_TRUE(ed().Files().ImportBulkFile());
   AwaitSnapshot();
   link->Run(1000);
   ASSERT_TRUE(st().Importing());

@@ -208,7 +208,7 @@ TEST_F(SurfaceSeam, ImportRefusesAFileItCannotSplitCleanly) {
   std::fclose(f);
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  EXPECT_FALSE(ed().ImportBulkFile());
+  EXPECT_FALSE(ed().Files().ImportBulkFile());
   EXPECT_FALSE(st().Importing());
   h.Advance(20);
   EXPECT_TRUE(h.TakeSent().empty());
