@@ -121,12 +121,11 @@ void ZorelControl::OnParamChange(int index) {
   // file or the history itself. Outside a gesture (the shell, a prompt's
   // answer) it is a step of its own.
   const bool presetParam = index < kNumPresetParams;
-  const bool userEdit = presetParam && !mReplaying &&
-                        u != mShownValues[static_cast<size_t>(index)] &&
-                        (mHistory.InGesture() || !s.mSendSuppressed);
-  if (userEdit && mComparing) LeaveCompareInPlace();
-  const bool ownStep = userEdit && !mHistory.InGesture();
-  if (ownStep) mHistory.Begin(CurrentSnapshot());
+  const bool userEdit = presetParam && mEdits.IsUserEdit(index, u) &&
+                        (mEdits.History().InGesture() || !s.mSendSuppressed);
+  if (userEdit && mEdits.Comparing()) mEdits.LeaveCompareInPlace();
+  const bool ownStep = userEdit && !mEdits.History().InGesture();
+  if (ownStep) mEdits.BeginStep();
 
   if (index < kNumPresetParams) {
     if (open && IsChangeShownOnDisplay(index)) {
@@ -183,8 +182,8 @@ void ZorelControl::OnParamChange(int index) {
 
   if (open) mSurface.Post([](IControlSurface& c) { c.MarkAllDirty(); });
   if (s.mTrackEdits && index < kParamGateAttack) s.mPresetModified = true;
-  if (presetParam) mShownValues[static_cast<size_t>(index)] = u;
-  if (ownStep) mHistory.End(CurrentSnapshot());
+  if (presetParam) mEdits.ValueShown(index, u);
+  if (ownStep) mEdits.EndStep();
 }
 
 void ZorelControl::ShowBandReadouts(int band) {
@@ -364,18 +363,12 @@ void ZorelControl::OnPresetListEvent(int u) {
   mListEvent = {};
   if (event.kind == ListEvent::kClick) {
     const int slot = mView.mListTopRow + u;
-    SelectPresetRow(slot);
+    mSelection.SelectPresetRow(slot);
     if (s.mConnected) {
       if (s.mStoreArmed) {
         mSurface.Post([](IControlSurface& c) { c.SetTagHidden(kTagPresetDisplay, false); });
         // The preset in the clicked slot is kept as a snapshot first.
-        if (!GuardOverwrite(Overwrite::kStore, slot, [this, slot] {
-              mState.mStoreCheck = PresetSelection::StoreCheck::kNone;
-              mSender.SendParameter(kDeviceNumberStore, slot);
-              mState.mStoreConfirming = true;
-              mConfirmTicks = 0;
-            }))
-          s.mStoreArmed = false;
+        if (!mSelection.StoreInto(slot)) s.mStoreArmed = false;
       } else {
         mSender.SendSelectPreset(slot);
       }

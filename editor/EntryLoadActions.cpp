@@ -49,7 +49,7 @@ bool ZorelControl::RearrangeAfterIRs(const RearrangeRequest& request,
       bytes.insert(bytes.end(), chunk.begin(), chunk.end());
   // The verdict read later is this import's.
   mState.mImportResult = {};
-  if (!ImportBulkBytes(std::move(bytes)))
+  if (!mFiles.ImportBulkBytes(std::move(bytes)))
     return RefuseRearrange("The user IRs " + names + " could not be sent; nothing was changed.");
   mAfterIRs = request;
   mAfterIRsTicks = 0;

@@ -1,7 +1,8 @@
-// The editor's file work: preset files, the bulk export and import, WAV
-// files turned into user IRs and their upload, the firmware-free parts of the
-// File menu and the manual. The formats live in library/; this file applies
-// them to the editor's parameters, names and transfers.
+// The editor's file work that the parts share: the import of a checked
+// backup, WAV files turned into user IRs and their upload, the start-up
+// content, the File menu's commands and the manual. The formats live in
+// library/; this file applies them to the editor's parameters, names and
+// transfers.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,10 +15,8 @@
 #include "library/IRUpload.h"
 #include "library/LibraryPaths.h"
 #include "library/ModalServices.h"
-#include "library/PresetFile.h"
 #include "library/PresetFileLoad.h"
 #include "library/SlotCache.h"
-#include "protocol/codec/BulkCheck.h"
 #include "protocol/codec/Frame.h"
 #include "protocol/codec/ParamIds.h"
 #include "protocol/codec/PresetPayload.h"
@@ -38,57 +37,6 @@ lib::ResourceLookup BundleLookup() {
 
 bool WriteExportFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return lib::WriteBulkFile(path, bytes);
-}
-
-bool ZorelControl::StartExport() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  if (mModal == nullptr) return false;
-  SessionState& s = mState;
-  // A backup taken while the connection is still reading the pedal would
-  // mix that traffic's answers with its own.
-  if (!s.mConnected || s.BulkLoading() || s.Importing() || s.Exporting() || s.AwaitingReply() ||
-      mIRBatch) {
-    ShowMessage("The pedal is busy. Please wait until it is connected and idle, then try again.");
-    return false;
-  }
-  if (!lib::ChooseExportFile(*mModal, s.mLastBulkFilePath, mLibrary->Root())) return false;
-  s.mOperation = BackupExport{};
-  s.mExportResult.Start();
-  // An answer still on its way to an earlier request (the current preset
-  // after connecting) is not the backup's: only the export's own requests
-  // are awaited from here on.
-  s.mAwaited = TransferState::Awaited::kNone;
-  s.mTransferBuffer.clear();
-  return true;
-}
-
-bool ZorelControl::ImportBulkFile() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  if (mModal == nullptr) return false;
-  SessionState& s = mState;
-  lib::BulkImport import = lib::ImportBulkFile(*mModal, s.mLastBulkFilePath);
-  if (!import.ready) {
-    if (import.error != lib::FileError::kNone)
-      ShowMessage(
-          lib::FileErrorMessage(import.error, s.mLastBulkFilePath, import.systemError, "a backup"));
-    return false;
-  }
-  return ImportBulkBytes(std::move(import.bytes));
-}
-
-bool ZorelControl::ImportBulkBytes(std::vector<uint8_t> image) {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  // Nothing goes to the pedal, and the cache stays as it is, unless the file
-  // is a whole backup whose every preset and IR matches its own checksum.
-  const BulkCheckResult check = CheckBulkImage(image, ParamInt(kParamPatchOffset));
-  if (!check.Ok()) {
-    ShowMessage(check.userMessage);
-    return false;
-  }
-  auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(image));
-  auto irNumbers = check.irNumbers;
-  return GuardOverwrite(Overwrite::kImport, -1,
-                        [this, bytes, irNumbers] { ArmImport(std::move(*bytes), irNumbers); });
 }
 
 void ZorelControl::ArmImport(std::vector<uint8_t> bytes, const std::vector<int>& irNumbers) {
@@ -120,82 +68,6 @@ void ZorelControl::ArmImport(std::vector<uint8_t> bytes, const std::vector<int>&
   ShowTransferProgress(0.0, "0 %");
 }
 
-// ---- Preset files -----------------------------------------------------------
-
-bool ZorelControl::SavePresetFile() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  if (mModal == nullptr) return false;
-  SessionState& s = mState;
-  const auto path = lib::ChoosePresetFileToSave(*mModal, s.mLastPresetFilePath, s.mPresetName);
-  if (!path) return false;
-  lib::PresetFileInput input;
-  for (int i = 0; i < kNumPresetParams; ++i)
-    input.liveValues[static_cast<size_t>(i)] = s.mLiveValues[static_cast<size_t>(i)];
-  input.ir7NameText = s.mIR7DisplayName;
-  input.ir8NameText = s.mIR8DisplayName;
-  const lib::PresetFileWriteResult result = lib::WritePresetFile(*path, input, mLibrary->Slots());
-  if (!result.written) {
-    ShowMessage("The preset file could not be written.");
-    return false;
-  }
-  s.mPresetName = result.name;
-  s.mPresetModified = false;
-  const std::string name = result.name;
-  mSurface.Post([name](IControlSurface& c) { c.SetTagText(kTagPresetName, name); });
-  return true;
-}
-
-bool ZorelControl::LoadPresetFile() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  if (mModal == nullptr) return false;
-  SessionState& s = mState;
-  const auto path = lib::ChoosePresetFileToLoad(*mModal, s.mLastPresetFilePath);
-  if (!path) return false;
-  const lib::PresetLoadContext context{s.mPresetModified, s.mLiveValues[kParamUserIR7Mode],
-                                       s.mLiveValues[kParamUserIR8Mode], s.mCurrentPresetSlot};
-  s.mTrackEdits = false;
-  const lib::LoadedPresetFile load = lib::ReadPresetFile(*path, context, *mModal);
-  switch (load.outcome) {
-  case lib::PresetLoadOutcome::kIgnored:
-    ShowMessage("The preset file could not be read.");
-    s.mTrackEdits = true;
-    return false;
-  case lib::PresetLoadOutcome::kUnknownFormat:
-    s.mPendingMessage = load.pendingMessage;
-    s.mHasPendingMessage = true;
-    s.mTrackEdits = true;
-    return false;
-  case lib::PresetLoadOutcome::kDamaged:
-    ShowMessage(load.pendingMessage);
-    s.mTrackEdits = true;
-    return false;
-  case lib::PresetLoadOutcome::kUnsupportedVersion:
-  case lib::PresetLoadOutcome::kCancelled:
-    return false;
-  case lib::PresetLoadOutcome::kLoaded:
-    break;
-  }
-  s.mLoadPresetResult.Start();
-  // Nothing reaches the pedal without a connection, so nothing needs a
-  // snapshot then; with one, the preset slot and its two user IR slots are
-  // kept first.
-  if (!s.mConnected) {
-    ApplyLoadedPresetFile(load);
-    // Nothing goes to a pedal: no later "stored" may send this preset.
-    s.mIR7Pending = s.mIR8Pending = false;
-    if (s.mLoadPresetResult.Running()) s.mLoadPresetResult.Succeed("");
-    return true;
-  }
-  auto shared = std::make_shared<lib::LoadedPresetFile>(std::move(load));
-  if (!GuardOverwrite(Overwrite::kLoadPresetFile, s.mCurrentPresetSlot,
-                      [this, shared] { ApplyLoadedPresetFile(*shared); })) {
-    s.mTrackEdits = true;
-    s.mLoadPresetResult = {};
-    return false;
-  }
-  return true;
-}
-
 // The pedal refused the user IR going up, or went: a preset file's load
 // ends without storing its preset, and no later "stored" of another upload
 // takes it up again; a WAV import ends failed. (A batch judges its own.)
@@ -210,54 +82,6 @@ void ZorelControl::AbandonSingleUploads(const std::string& why) {
     UserIRUpload::Abandon(s, why);
     HideTransferProgress();
   }
-}
-
-void ZorelControl::ApplyLoadedPresetFile(const lib::LoadedPresetFile& load) {
-  SessionState& s = mState;
-  // The loaded preset is one step: undo puts the values before it back.
-  BeginStep();
-  mHistory.MarkWholePreset();
-  for (int i = 0; i < kNumPresetParams; ++i) {
-    s.mSendSuppressed = true;
-    const int byte = load.values[static_cast<size_t>(i)];
-    s.mLiveValues[static_cast<size_t>(i)] = byte;
-    const iplug::IParam* p = ParamAt(i);
-    const double n = (byte - p->Min()) / (p->Max() - p->Min());
-    SetParameterValue(i, n);
-    QueueUIParameterUpdate(i, n, true);
-    s.mSendSuppressed = false;
-  }
-  s.mTrackEdits = true;
-  s.mPresetModified = true;
-  s.mPresetName = load.name;
-  EndStep();
-  if (load.ir7Name) s.mCurrentIR7Name = s.mIR7DisplayName = *load.ir7Name;
-  if (load.ir8Name) s.mCurrentIR8Name = s.mIR8DisplayName = *load.ir8Name;
-  {
-    const std::string name = s.mPresetName, ir7 = s.mIR7DisplayName, ir8 = s.mIR8DisplayName;
-    const bool has7 = load.ir7Name.has_value(), has8 = load.ir8Name.has_value();
-    mSurface.Post([name, ir7, ir8, has7, has8](IControlSurface& c) {
-      c.SetTagTextColor(kTagPresetDisplay, color::kDisplayModified);
-      c.SetTagText(kTagPresetName, name);
-      if (has7) c.SetTagText(kTagIR7Name, ir7);
-      if (has8) c.SetTagText(kTagIR8Name, ir8);
-    });
-  }
-  if (load.sendPresetNow) {
-    if (s.mConnected) SendStoredPreset(Overwrite::kLoadPresetFile);
-    if (s.mLoadPresetResult.Running()) s.mLoadPresetResult.Succeed("");
-    return;
-  }
-  if (!load.firstBlock) {
-    if (s.mLoadPresetResult.Running()) s.mLoadPresetResult.Succeed("");
-    return;
-  }
-  s.mIR7Pending = load.ir7Pending;
-  s.mIR8Pending = load.ir8Pending;
-  s.mUploadIRNumber = load.firstUploadNumber;
-  const lib::PreparedIRUpload upload =
-      lib::PrepareFileIRUpload(mLibrary->Slots(), *load.firstBlock, load.firstUploadNumber);
-  StartIRUpload(upload.number, upload.block);
 }
 
 // The pedal stored an uploaded IR: continue with the preset file's second IR,
@@ -473,10 +297,10 @@ bool ZorelControl::OnMenuCommand(int command) {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   switch (command) {
   case 1:
-    OpenFirmwarePage();
+    mPages.OpenFirmwarePage();
     return true;
   case 2:
-    OpenGlobalSettings();
+    mPages.OpenGlobalSettings();
     return true;
   case 3:
     mLibrary->ClearCache();
@@ -485,9 +309,9 @@ bool ZorelControl::OnMenuCommand(int command) {
     ShowMessage(lib::kMsgFinished);
     return true;
   case 5:
-    return ImportBulkFile();
+    return mFiles.ImportBulkFile();
   case 6:
-    return StartExport();
+    return mFiles.StartExport();
   default:
     return false;
   }

@@ -13,23 +13,21 @@ namespace zorel {
 void ZorelControl::ChooseAmpModel(int model) {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   if (model < 0 || model >= kAmpModelCount) return;
-  const PresetSnapshot before = CurrentSnapshot();
-  BeginStep();
-  mHistory.MarkWholePreset();
+  const PresetSnapshot before = mEdits.CurrentSnapshot();
+  mEdits.BeginWholePresetStep();
   SelectAmpModel(model);
   if (!ApplyAmpModelDefaults(model)) KeepLocally(before);
-  EndStep();
+  mEdits.EndStep();
 }
 
 void ZorelControl::ChooseAmbienceType(int type) {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   if (type < 0 || type >= kAmbienceTypeCount) return;
-  const PresetSnapshot before = CurrentSnapshot();
-  BeginStep();
-  mHistory.MarkWholePreset();
+  const PresetSnapshot before = mEdits.CurrentSnapshot();
+  mEdits.BeginWholePresetStep();
   SelectAmbienceType(type);
   if (!ApplyAmbienceDefaults(type)) KeepLocally(before);
-  EndStep();
+  mEdits.EndStep();
 }
 
 bool ZorelControl::ApplyAmpModelDefaults(int model) {

@@ -60,12 +60,11 @@ void ZorelControl::CommitPresetName(const std::string& typed) {
     return;
   }
   const std::string name = SanitizeName(typed);
-  const PresetSnapshot before = CurrentSnapshot();
-  BeginStep();
-  mHistory.MarkWholePreset();
+  const PresetSnapshot before = mEdits.CurrentSnapshot();
+  mEdits.BeginWholePresetStep();
   s.mPresetName = name;
   if (!WriteEditedPreset(Overwrite::kRename)) KeepLocally(before);
-  EndStep();
+  mEdits.EndStep();
   const std::string shown = s.mPresetName;
   mSurface.Post([shown](IControlSurface& c) { c.SetTagText(kTagPresetName, shown); });
 }
@@ -98,7 +97,7 @@ void ZorelControl::SendStoredPreset(Overwrite op) {
 void ZorelControl::KeepLocally(const PresetSnapshot& before) {
   const bool suppressed = mState.mSendSuppressed;
   mState.mSendSuppressed = true;
-  ApplySnapshot(before, StepKind::kWholePreset);
+  mEdits.ApplySnapshot(before, StepKind::kWholePreset);
   mState.mSendSuppressed = suppressed;
 }
 

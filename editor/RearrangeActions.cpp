@@ -240,8 +240,8 @@ void ZorelControl::RewriteEnded(const RearrangeResult& result) {
       step->mapBefore = mRewriteMapBefore;
       step->mapAfter = mRewriteMap;
     }
-    const PresetSnapshot now = CurrentSnapshot();
-    mHistory.Push({now, now, StepKind::kPedalSlots, std::move(step)});
+    const PresetSnapshot now = mEdits.CurrentSnapshot();
+    mEdits.mHistory.Push({now, now, StepKind::kPedalSlots, std::move(step)});
   }
   for (const auto& done : written)
     currentRewritten = currentRewritten || done.sent.slot == mState.mCurrentPresetSlot;
@@ -381,7 +381,7 @@ bool ZorelControl::WriteSlots(const std::string& what, const std::string& tag,
 
 bool ZorelControl::MoveSelectedPreset(int delta) {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
-  const int from = SelectedPresetSlot();
+  const int from = mSelection.SelectedPresetSlot();
   const int to = from + delta;
   if (to < 0 || to >= kPresetSlotCount)
     return RefuseRearrange("Preset " + ShownSlot(from, ParamInt(kParamPatchOffset)) +
@@ -392,7 +392,7 @@ bool ZorelControl::MoveSelectedPreset(int delta) {
   request.to = to;
   if (!Rearrange(request, false)) return false;
   // The selection goes with the preset, so the keys can carry it further.
-  SelectPresetRow(to);
+  mSelection.SelectPresetRow(to);
   return true;
 }
 
@@ -400,7 +400,7 @@ bool ZorelControl::MoveSelectedPreset(int delta) {
 // the step wrote. Either asks first when the slots hold something else now
 // than the step left there.
 bool ZorelControl::UndoSlots(bool undo) {
-  const EditStep* next = undo ? mHistory.NextUndo() : mHistory.NextRedo();
+  const EditStep* next = undo ? mEdits.mHistory.NextUndo() : mEdits.mHistory.NextRedo();
   if (next == nullptr || !next->slots) return false;
   const std::shared_ptr<const SlotsStep> step = next->slots;
   if (const std::string busy = RearrangeBusyReason(); !busy.empty()) {
@@ -422,9 +422,9 @@ bool ZorelControl::UndoSlots(bool undo) {
   // question, as any other undo; one that would overwrite newer presets asks.
   const bool ask = !changed.empty();
   if (undo)
-    mHistory.TakeUndo();
+    mEdits.mHistory.TakeUndo();
   else
-    mHistory.TakeRedo();
+    mEdits.mHistory.TakeRedo();
   std::vector<SlotWrite> writes = undo ? step->before : step->after;
   const std::string what = std::string(undo ? "Undo of the " : "Redo of the ") + step->what;
   const std::string tag = undo ? "undo-rearrange" : "redo-rearrange";
@@ -433,9 +433,9 @@ bool ZorelControl::UndoSlots(bool undo) {
                     undo ? RewriteOrigin::kUndo : RewriteOrigin::kRedo, ask, question, map)) {
     // Nothing was sent: the step stays where it was.
     if (undo)
-      mHistory.TakeRedo();
+      mEdits.mHistory.TakeRedo();
     else
-      mHistory.TakeUndo();
+      mEdits.mHistory.TakeUndo();
   }
   return true;
 }

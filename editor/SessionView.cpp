@@ -35,28 +35,6 @@ void ZorelControl::SelectSection(int section) {
   });
 }
 
-void ZorelControl::SelectPresetRow(int slot) {
-  slot = std::clamp(slot, 0, kPresetSlotCount - 1);
-  const int previous = mState.mHighlightedRow;
-  mState.mHighlightedRow = slot;
-  mSurface.Post([previous, slot](IControlSurface& c) {
-    c.SetPresetRowColor(previous, color::kPresetRow, true);
-    c.SetPresetRowColor(slot, color::kPresetRowSelected, true);
-  });
-  ShowPresetRow(slot);
-}
-
-void ZorelControl::ShowPresetRow(int slot) {
-  constexpr int kVisibleRows = kPresetSlotCount - kPresetListLastTopRow;
-  const int top = mView.mListTopRow;
-  const int wanted =
-      std::clamp(std::clamp(top, slot - kVisibleRows + 1, slot), 0, kPresetListLastTopRow);
-  if (wanted == top) return;
-  mView.mListTopRow = wanted;
-  SetAndQueue(kParamScroll,
-              (kPresetListLastTopRow - wanted) / static_cast<double>(kPresetListLastTopRow));
-}
-
 void ZorelControl::SelectAmpModel(int model) {
   mView.mAmpModel = model;
   mView.mMidPre = UsesPunchFilter(model);
@@ -155,8 +133,7 @@ void ZorelControl::PresetApplied(const AppliedPreset& p) {
   mView.mAmpModel = p.ampModel;
   mView.mAmbienceType = p.ambienceType;
   if (!mState.mStoreArmed) {
-    mComparing = false;
-    mHistory.Clear(CurrentSnapshot());
+    mEdits.Restart();
   }
   if (!mSurface.IsOpen()) {
     // The knob layer is remembered for when a surface opens.

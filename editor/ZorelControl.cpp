@@ -34,7 +34,7 @@ ZorelControl::ZorelControl(iplug::IMidiOutput* host, std::string libraryRoot)
   mRewrite->mDone = [this](const RearrangeResult& result) { RewriteEnded(result); };
   mReplies.mRewriteDump = [this](const PresetBlockView& dump) { return mRewrite->OnDump(dump); };
   mReplies.mProgramMapRead = [this] { ProgramMapRead(); };
-  mTick.mFirmwareStep = [this] { SendFirmwareChunk(); };
+  mTick.mFirmwareStep = [this] { mPages.SendFirmwareChunk(); };
   mTick.mUploadStep = [this] { SendIRUploadChunk(); };
   mTick.mWriteExport = [](const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteExportFile(path, bytes);
@@ -63,7 +63,7 @@ ZorelControl::ZorelControl(iplug::IMidiOutput* host, std::string libraryRoot)
   mState.mCurrentPresetSlot = 0;
 
   DefineAllParameters([this](int i) -> iplug::IParam& { return *ParamAt(i); });
-  for (int i = 0; i < kNumPresetParams; ++i) mShownValues[static_cast<size_t>(i)] = ParamInt(i);
+  for (int i = 0; i < kNumPresetParams; ++i) mEdits.ValueShown(i, ParamInt(i));
 }
 
 ZorelControl::~ZorelControl() {
@@ -109,7 +109,7 @@ void ZorelControl::OnIdle() {
   while (mModal && mSurface.TakeHeadlessMessage(text)) {
     mModal->ShowMessageDialog(text, "", MessageBoxType::kOK);
   }
-  IdleButtons();
+  mSelection.IdleButtons();
 }
 
 // What OnIdle still has to do at a later tick: requests from other
@@ -118,7 +118,7 @@ bool ZorelControl::HasIdleWork() {
   std::lock_guard<iplug::EditorLock> lock(mEditorLock);
   return mSurface.PendingCount() > 0 || mSurface.HasHeadlessMessages() ||
          mState.mHasPendingMessage || mView.mDisplayShowsValue || mView.mUpHeld ||
-         mView.mDownHeld || mState.mStoreArmed || mRecallArmed;
+         mView.mDownHeld || mState.mStoreArmed || mSelection.RecallArmed();
 }
 
 void ZorelControl::FirstTickNow() {

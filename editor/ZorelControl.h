@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "editor/EditHistory.h"
+#include "editor/EditSession.h"
+#include "editor/EditorPages.h"
+#include "editor/FileOperations.h"
 #include "editor/LibraryCache.h"
+#include "editor/PresetSelector.h"
 #include "editor/SurfaceChannel.h"
 #include "editor/SurfaceState.h"
 #include "editor/UserIRs.h"
@@ -31,7 +35,6 @@
 #include "protocol/SessionEvents.h"
 #include "protocol/SessionState.h"
 #include "protocol/SnapshotRead.h"
-#include "protocol/codec/FirmwareTransfer.h"
 #include "protocol/codec/IrTransfer.h"
 
 namespace zorel {
@@ -144,10 +147,9 @@ public:
   // `quietly` (a link that stays silent) only when both are there, without
   // a message. True when they were opened again.
   std::function<bool(bool quietly)> mReopenPorts;
-  void PresetUp(bool press);
-  void PresetDown(bool press);
-  void StorePress(bool press);
-  void RecallPress(bool press);
+  // The footswitch buttons and the preset list's selected row.
+  PresetSelector& Selection() { return mSelection; }
+  const PresetSelector& Selection() const { return mSelection; }
   void CommitPresetName(const std::string& name);
   // The FILTER switch button, pressed and released (SurfaceActions.cpp).
   void FilterSwitchPress(bool press);
@@ -160,16 +162,9 @@ public:
   // be taken); the values then stay in the editor only.
   bool ApplyAmpModelDefaults(int model);
   bool ApplyAmbienceDefaults(int type);
-  // Undo and redo of the current preset's edits, and the comparison with
-  // its stored version in the slot cache (EditActions.cpp). Each sends what
-  // changes exactly as the edit it repeats or takes back would, and returns
-  // false when there was nothing to do.
-  bool Undo();
-  bool Redo();
-  // Switches between the edited preset and its stored version; false, with
-  // a message, when the stored version is not in the library.
-  bool ToggleCompare();
-  bool Comparing() const { return mComparing; }
+  // Undo, redo and compare of the current preset's edits.
+  EditSession& Edits() { return mEdits; }
+  const EditSession& Edits() const { return mEdits; }
   // Rearranging the pedal's presets (RearrangeActions.cpp): swap, copy,
   // move and insert. Each checks its slots and that the pedal is connected,
   // its presets cached and nothing else running (otherwise it says why and
@@ -207,13 +202,6 @@ public:
   // The selected row's preset one slot up (-1) or down (+1), the selection
   // following it: Ctrl+Up / Ctrl+Down.
   bool MoveSelectedPreset(int delta);
-  // The preset list's selected row, which the Edit menu's items act on.
-  int SelectedPresetSlot() const { return mState.mHighlightedRow; }
-  // Moves that selection to `slot` (clamped to the list), scrolling the list
-  // as little as it must to show it; the pedal is not asked for anything.
-  void SelectPresetRow(int slot);
-  // Scrolls the preset list as little as it must to show `slot`.
-  void ShowPresetRow(int slot);
   bool RearrangeRunning() const {
     return (mRewrite && mRewrite->Running()) || mMapWait.has_value() || mMapVerify.has_value();
   }
@@ -225,31 +213,16 @@ public:
   const std::optional<RearrangeResult>& LastRearrangeResult() const { return mRearrangeResult; }
   uint64_t RearrangeResultCount() const { return mRearrangeResults; }
   std::function<void(const RearrangeResult&)> mOnRearranged;
-  const EditHistory& History() const { return mHistory; }
-  // A gesture on the control surface (a press to its release, a wheel
-  // step, a key): the edits made in it are one step of the history.
-  void BeginEditGesture() override;
-  void EndEditGesture() override;
-  bool StartExport();
-  bool ImportBulkFile();
-  // The import of a bulk image already in memory (presets and user IRs as
-  // a backup holds them): checked, a snapshot of the whole pedal, then
-  // sent and verified as the file's import is. False when not started.
-  bool ImportBulkBytes(std::vector<uint8_t> image);
-  bool SavePresetFile();
-  bool LoadPresetFile();
+  // A gesture on the control surface: one step of the edit history.
+  void BeginEditGesture() override { mEdits.BeginGesture(); }
+  void EndEditGesture() override { mEdits.EndGesture(); }
+  // Backups and preset files.
+  FileOperations& Files() { return mFiles; }
   bool ImportWavForIR7();
   bool ImportWavForIR8();
-  void OpenFirmwarePage();
-  void CloseFirmwarePage();
-  bool ChooseFirmwareFile();
-  void LoadFirmware();
-  void OpenGlobalSettings();
-  void CloseGlobalSettings();
-  void OpenMidiCCPage();
-  void CloseMidiCCPage();
-  void OpenProgramMapPage();
-  void CloseProgramMapPage();
+  // The firmware and settings pages.
+  EditorPages& Pages() { return mPages; }
+  const EditorPages& Pages() const { return mPages; }
   // Scope 0 everything, 1 the presets, 2 the settings; asks first.
   void FactoryReset(int scope);
   bool OnManualRequested();
@@ -311,9 +284,8 @@ public:
   // Shows the custom IR list for choosing the user IR of IR 7 / IR 8.
   void OpenUserIRList(bool ir7);
 
-  // How far the firmware update / the IR upload has got (0..1), or -1 when
-  // none runs; for front ends that show progress without a surface.
-  double FirmwareProgress() const;
+  // How far the IR upload has got (0..1), or -1 when none runs; for front
+  // ends that show progress without a surface.
   double IRUploadProgress() const;
 
   SessionState& State() { return mState; }
@@ -396,14 +368,9 @@ private:
   void ShowCabinetResponse(int irValue) override;
   void IRStored() override { OnIRStored(); }
   void FirmwareLoaderReady() override;
-  void FirmwareUpdateEnded() override { EndFirmwarePage(); }
+  void FirmwareUpdateEnded() override { mPages.EndFirmwarePage(); }
   bool Confirm(const std::string& text);
-  void ShowPresetNumber();
-  void StepPreset(int delta);
-  void IdleButtons();
-  void SendFirmwareChunk();
   void SendIRUploadChunk();
-  void EndFirmwarePage();
   void StartIRUpload(int number, std::span<const uint8_t> block);
   void OnIRStored();
   void AbandonSingleUploads(const std::string& why);
@@ -429,8 +396,6 @@ private:
   void LinkCheckEnded();
   // Arms the import of a checked backup (or a snapshot's presets and IRs).
   void ArmImport(std::vector<uint8_t> bytes, const std::vector<int>& irNumbers);
-  // The values, names and IRs of a preset file that was read and accepted.
-  void ApplyLoadedPresetFile(const lib::LoadedPresetFile& load);
   // File prompt and decode, the question and the snapshot, then the slot
   // file for user IR `number` and `then`; false when the file is not
   // chosen or refused, or the user stopped it.
@@ -471,14 +436,11 @@ private:
   bool UndoSlots(bool undo);
   std::string SlotList(const std::vector<SlotWrite>& writes) const;
 
-  // The history's view of the preset, and putting a snapshot back.
-  PresetSnapshot CurrentSnapshot() const;
-  // False when a whole-preset write was stopped by the user.
-  bool ApplySnapshot(const PresetSnapshot& target, StepKind kind);
-  void EndCompare();
-  void LeaveCompareInPlace();
-  void BeginStep();
-  void EndStep();
+  // The parts reach the editor's state and wiring.
+  friend class EditSession;
+  friend class EditorPages;
+  friend class PresetSelector;
+  friend class FileOperations;
 
   static std::unique_ptr<iplug::Timer> sEditorTimer;
   static int sShutdownWaitMs;
@@ -496,17 +458,7 @@ private:
   ListEvent mListEvent;
   IModalServices* mModal = nullptr;
   // Long transfers paced by the device tick.
-  std::unique_ptr<FirmwareTransferSender> mFirmwareSender;
-  std::vector<uint8_t> mFirmwareImage;
-  std::string mLastFirmwarePath;
   std::string mLastWavFilePath;
-  // Press and blink state of the footswitch buttons.
-  bool mStorePressed = false;
-  bool mRecallPressed = false;
-  bool mRecallArmed = false;
-  int mRepeatTicks = 0;
-  int mBlinkPhase = 0;
-  int mConfirmTicks = 0;
   bool mTickedOnce = false; // the device tick ran at least once
   bool mUIClosed = false;
   std::unique_ptr<lib::SnapshotStore> mSnapshots;
@@ -523,13 +475,10 @@ private:
   int mNameTicks = 0;
   int mNameTries = 0;
   IRExportResult mIRExportResult;
-  // Undo, redo and compare.
-  EditHistory mHistory;
-  std::array<int, kNumPresetParams> mShownValues{}; // as of the last change
-  PresetSnapshot mCompareEdits;                     // what compare returns to
-  bool mComparing = false;
-  bool mReplaying = false; // a snapshot is being put back: not an edit
-  bool mSurfaceGesture = false;
+  EditSession mEdits{*this};
+  EditorPages mPages{*this};
+  PresetSelector mSelection{*this};
+  FileOperations mFiles{*this};
   int mNoteTicks = 0; // device ticks the status note still shows
   // The rearrangement running, what its slots held before, and its result.
   std::unique_ptr<PresetRewrite> mRewrite;

@@ -59,14 +59,14 @@ const Picture kPictures[] = {
     {"ir-panel.png", kLowerHalf, 0.5f, [](auto& c) { ShowSection(c, kSectionImpulseResponse); }},
     {"settings-page.png", kWhole, 0.5f,
      [](auto& c) {
-       c.h.Editor().OpenGlobalSettings();
+       c.h.Editor().Pages().OpenGlobalSettings();
        c.link.Pump();
      }},
     {"firmware-page.png", kWhole, 0.5f,
      [](auto& c) {
-       c.h.Editor().CloseGlobalSettings();
+       c.h.Editor().Pages().CloseGlobalSettings();
        c.link.Pump();
-       c.h.Editor().OpenFirmwarePage();
+       c.h.Editor().Pages().OpenFirmwarePage();
      }},
 };
 

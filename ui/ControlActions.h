@@ -7,6 +7,9 @@
 
 #include "controls/IGraphics.h"
 #include "controls/TextControls.h"
+#include "editor/EditorPages.h"
+#include "editor/FileOperations.h"
+#include "editor/PresetSelector.h"
 #include "editor/ZorelControl.h"
 #include "ui/LayoutSpec.h"
 
@@ -24,23 +27,44 @@ inline bool IsPress(const IControl* button) {
   return button->Value() < 0.5;
 }
 
+// The object an operation belongs to: the editor or one of its parts.
+template <class Owner> struct OwnerOf;
+template <class C, class R, class... A> struct OwnerOf<R (C::*)(A...)> { using Type = C; };
+inline ZorelControl& Part(ZorelControl& editor, ZorelControl*) {
+  return editor;
+}
+inline EditorPages& Part(ZorelControl& editor, EditorPages*) {
+  return editor.Pages();
+}
+inline PresetSelector& Part(ZorelControl& editor, PresetSelector*) {
+  return editor.Selection();
+}
+inline FileOperations& Part(ZorelControl& editor, FileOperations*) {
+  return editor.Files();
+}
+
+template <auto Operation> auto* Target(ZorelControl& editor) {
+  using Owner = typename OwnerOf<decltype(Operation)>::Type;
+  return &Part(editor, static_cast<Owner*>(nullptr));
+}
+
 template <auto Operation, auto... Arguments> IActionFunction Click(ZorelControl& editor, int) {
-  return [e = &editor](IControl*) { (e->*Operation)(Arguments...); };
+  return [e = Target<Operation>(editor)](IControl*) { (e->*Operation)(Arguments...); };
 }
 
 template <auto Operation> IActionFunction PressAndRelease(ZorelControl& editor, int) {
-  return [e = &editor](IControl* c) { (e->*Operation)(IsPress(c)); };
+  return [e = Target<Operation>(editor)](IControl* c) { (e->*Operation)(IsPress(c)); };
 }
 
 // A lit model or type button stays as it is: nothing is applied or sent.
 template <auto Operation> IActionFunction PressOfRow(ZorelControl& editor, int row) {
-  return [e = &editor, row](IControl* c) {
+  return [e = Target<Operation>(editor), row](IControl* c) {
     if (IsPress(c)) (e->*Operation)(row);
   };
 }
 
 template <auto Operation> IActionFunction TextCommit(ZorelControl& editor, int) {
-  return [e = &editor](IControl* c) {
+  return [e = Target<Operation>(editor)](IControl* c) {
     if (auto* text = dynamic_cast<igraphics::ITextControl*>(c)) (e->*Operation)(text->GetText());
   };
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/IGraphics.h"
+#include "editor/PresetSelector.h"
 #include "editor/SurfaceIds.h"
 #include "editor/ZorelControl.h"
 #include "library/LibraryTables.h"

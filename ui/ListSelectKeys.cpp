@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/IGraphics.h"
+#include "editor/PresetSelector.h"
 #include "editor/SurfaceIds.h"
 #include "editor/ZorelControl.h"
 #include "formats/DataFormats.h"
@@ -34,7 +35,7 @@ float ListSelectControl::RowHeight() const {
 }
 
 int ListSelectControl::KeyRow() const {
-  if (IsPresetList()) return mEditor.SelectedPresetSlot();
+  if (IsPresetList()) return mEditor.Selection().SelectedPresetSlot();
   if (IsCabinetList()) {
     if (mCabinetKeyRow >= 0) return mCabinetKeyRow;
     return mEditor.ParamAt(kParamIR)->Int() * (lib::kCabinetCount - 1) / 127;
@@ -55,7 +56,7 @@ int ListSelectControl::KeyRowOnScreen() const {
 void ListSelectControl::MoveKeyRow(int row) {
   if (row < 0) return;
   if (IsPresetList()) {
-    mEditor.SelectPresetRow(row);
+    mEditor.Selection().SelectPresetRow(row);
   } else if (IsCabinetList()) {
     mCabinetKeyRow = row;
   } else {
@@ -90,7 +91,7 @@ bool ListSelectControl::KeyboardMove(igraphics::EKeyMove move, const igraphics::
 
 // A click on the current row, scrolled into view first.
 void ListSelectControl::KeyboardActivate(const igraphics::MouseModifiers& mod) {
-  if (IsPresetList()) mEditor.ShowPresetRow(KeyRow());
+  if (IsPresetList()) mEditor.Selection().ShowPresetRow(KeyRow());
   const int row = KeyRow();
   IInvisibleSelectControl3* column = IsCustomIRList() ? ColumnOf(row) : this;
   if (column == nullptr) return;

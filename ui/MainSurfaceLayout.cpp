@@ -2,6 +2,8 @@
 // switches, the preset list, the graph area, the preset name and the device
 // status. Positions match the artwork (tools/artwork/Layout.h), which draws
 // the knob markings and labels under them.
+#include "editor/FileOperations.h"
+#include "editor/PresetSelector.h"
 #include "formats/DataFormats.h"
 #include "protocol/codec/ParamIds.h"
 #include "ui/ControlActions.h"
@@ -116,34 +118,34 @@ const ControlSpec kPedalButtonSpecs[] = {
      .group = group::kMain,
      .look = {.style = StyleId::kButton, .size = 18},
      .text = "IMPORT",
-     .action = OnClick<&ZorelControl::LoadPresetFile>()},
+     .action = OnClick<&FileOperations::LoadPresetFile>()},
     {.kind = kButton,
      .rect = {135, 170, 250, 215},
      .group = group::kMain,
      .look = {.style = StyleId::kButton, .size = 18},
      .text = "EXPORT",
-     .action = OnClick<&ZorelControl::SavePresetFile>()},
+     .action = OnClick<&FileOperations::SavePresetFile>()},
     {.kind = kPictureButton,
      .rect = At(1460, 510),
      .tag = kTagFootUp,
      .group = group::kPedalFixed,
      .picture = "fswitch.png",
      .frames = 2,
-     .action = OnPressAndRelease<&ZorelControl::PresetUp>()},
+     .action = OnPressAndRelease<&PresetSelector::PresetUp>()},
     {.kind = kPictureButton,
      .rect = At(1100, 510),
      .tag = kTagFootCentre,
      .group = group::kPedalFixed,
      .picture = "fswitch.png",
      .frames = 2,
-     .action = OnPressAndRelease<&ZorelControl::RecallPress>()},
+     .action = OnPressAndRelease<&PresetSelector::RecallPress>()},
     {.kind = kPictureButton,
      .rect = At(733, 510),
      .tag = kTagFootDown,
      .group = group::kPedalFixed,
      .picture = "fswitch.png",
      .frames = 2,
-     .action = OnPressAndRelease<&ZorelControl::PresetDown>()},
+     .action = OnPressAndRelease<&PresetSelector::PresetDown>()},
     {.kind = kPictureButton,
      .rect = At(1459, 322),
      .tag = kTagFilterSwitch,
@@ -163,7 +165,7 @@ const ControlSpec kPedalButtonSpecs[] = {
      .group = group::kPedalFixed,
      .picture = "save.png",
      .frames = 2,
-     .action = OnPressAndRelease<&ZorelControl::StorePress>()},
+     .action = OnPressAndRelease<&PresetSelector::StorePress>()},
 };
 
 const ControlSpec kGraphAreaSpecs[] = {

@@ -3,6 +3,7 @@
 // and the preset transfer progress overlay. Each page is its own groups;
 // the editor shows and hides them (DeviceActions.cpp), and a page's
 // full-window backdrop takes the clicks no control above it takes.
+#include "editor/EditorPages.h"
 #include "protocol/codec/EditorMessages.h"
 #include "protocol/codec/ParamIds.h"
 #include "ui/ControlActions.h"
@@ -75,14 +76,14 @@ constexpr const char* kDownloadUrl = "https://dravix.example/zorel/firmware";
 const ControlSpec kFirmwarePageSpecs[] = {
     PagePicture(kFwBackground, "fwbg.png", 0, 0, kTagFirmwareBackground),
     Button({1000, 650, 1200, 715}, kFwUpdate, "UPDATE FIRMWARE", 18,
-           OnClick<&ZorelControl::ChooseFirmwareFile>()),
+           OnClick<&EditorPages::ChooseFirmwareFile>()),
     {.kind = kLink,
      .rect = {748, 346, 948, 376},
      .group = kFwUpdate,
      .look = {.text = TextId::kLightBase, .size = 25},
      .url = kDownloadUrl,
      .text = kDownloadText},
-    Button({1508, 310, 1563, 350}, kFwUpdate, "X", 30, OnClick<&ZorelControl::CloseFirmwarePage>()),
+    Button({1508, 310, 1563, 350}, kFwUpdate, "X", 30, OnClick<&EditorPages::CloseFirmwarePage>()),
     ProgressKnob({1010, 710, 1185, 885}, kTagFirmwareProgressKnob, kFwProgress, "PERCENT"),
     LightText({1010, 705, 1185, 880}, kTagFirmwareProgressText, kFwProgress, 50, "0 %"),
 };
@@ -118,10 +119,10 @@ constexpr ControlSpec SettingValue(float x, float y, int param) {
 const ControlSpec kGlobalSettingsSpecs[] = {
     // Under the picture: only a click below it (or beside its dialog,
     // where the picture is clear) reaches the backdrop.
-    Backdrop(kSettings, OnClick<&ZorelControl::CloseGlobalSettings>()),
+    Backdrop(kSettings, OnClick<&EditorPages::CloseGlobalSettings>()),
     PagePicture(kSettings, "globalbg.png"),
     Button({1444, 220, 1499, 260}, kSettings, "X", 30,
-           OnClick<&ZorelControl::CloseGlobalSettings>()),
+           OnClick<&EditorPages::CloseGlobalSettings>()),
     SettingCaption(760, 250, "PATCH OFFSET"),
     SettingValue(760, 250, kParamPatchOffset),
     SettingCaption(760, 350, "SAFE LEVEL MODE"),
@@ -143,9 +144,8 @@ const ControlSpec kGlobalSettingsSpecs[] = {
     SettingCaption(980, 650, "TUNER DETUNE"),
     SettingValue(980, 650, kParamTunerDetune),
     Button({1200, 283, 1300, 323}, kSettings, "SETUP", 20,
-           OnClick<&ZorelControl::OpenProgramMapPage>()),
-    Button({1200, 483, 1300, 523}, kSettings, "SETUP", 20,
-           OnClick<&ZorelControl::OpenMidiCCPage>()),
+           OnClick<&EditorPages::OpenProgramMapPage>()),
+    Button({1200, 483, 1300, 523}, kSettings, "SETUP", 20, OnClick<&EditorPages::OpenMidiCCPage>()),
     SettingCaption(1200, 650, "CABINET BYPASS"),
     SettingValue(1200, 650, kParamCabinetBypass),
     // Centred where the dialog's centre is, wide enough for the whole line.
@@ -209,7 +209,7 @@ const ControlSpec kMidiCCPageSpecs[] = {
     CCName(5, "GATE"),
     CCName(6, "FILTER"),
     CCName(7, "LEVEL"),
-    Button({1040, 250, 1160, 300}, kMidiCC, "BACK", 20, OnClick<&ZorelControl::CloseMidiCCPage>()),
+    Button({1040, 250, 1160, 300}, kMidiCC, "BACK", 20, OnClick<&EditorPages::CloseMidiCCPage>()),
 };
 
 // ---- Program-change map -------------------------------------------------------
@@ -234,7 +234,7 @@ constexpr Rect kPedalBox{1125, 500, 1325, 550};
 const ControlSpec kProgramMapPageSpecs[] = {
     PagePicture(kProgram, "globalbg.png"),
     Button({1040, 250, 1160, 300}, kProgram, "BACK", 20,
-           OnClick<&ZorelControl::CloseProgramMapPage>()),
+           OnClick<&EditorPages::CloseProgramMapPage>()),
     PagePicture(kProgram, "midibrakwell.png", 850, 330),
     ProgramBox(kControllerBox, kParamMapControllerProgram, group::kMidiProgramOffset0,
                "Ctrl. Program (0-127)"),

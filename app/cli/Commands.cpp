@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "editor/EditorPages.h"
+#include "editor/FileOperations.h"
 #include "library/BulkFile.h"
 #include "library/LibraryPaths.h"
 #include "library/ModalServices.h"
@@ -92,7 +94,7 @@ bool PrintStatus(Session& session) {
 bool Backup(Session& session, const std::string& file) {
   session.Modal().ClearRefused();
   session.Modal().AnswerNextFilePrompt(file);
-  if (!session.Locked([](ZorelControl& e) { return e.StartExport(); }))
+  if (!session.Locked([](ZorelControl& e) { return e.Files().StartExport(); }))
     return NotStarted(session, "backup", "the export did not start");
   const size_t seen = session.Modal().Messages().size();
   if (!session.WaitUntil([](ZorelControl& e) { return !e.State().Exporting(); },
@@ -143,7 +145,7 @@ bool Restore(Session& session, const std::string& file) {
   if (!Readable(file)) return Fail("restore", file + " cannot be read");
   session.Modal().ClearRefused();
   session.Modal().AnswerNextFilePrompt(file);
-  if (!session.Locked([](ZorelControl& e) { return e.ImportBulkFile(); }))
+  if (!session.Locked([](ZorelControl& e) { return e.Files().ImportBulkFile(); }))
     return NotStarted(session, "restore", file + " holds no bulk data");
   const size_t asked = session.Modal().Messages().size();
   if (!AwaitSnapshot(session, "restore")) return false;
@@ -155,7 +157,7 @@ bool Restore(Session& session, const std::string& file) {
 bool SavePreset(Session& session, const std::string& file) {
   session.Modal().ClearRefused();
   session.Modal().AnswerNextFilePrompt(file);
-  if (!session.Locked([](ZorelControl& e) { return e.SavePresetFile(); }))
+  if (!session.Locked([](ZorelControl& e) { return e.Files().SavePresetFile(); }))
     return NotStarted(session, "save-preset", file + " was not written");
   return true;
 }
@@ -165,7 +167,7 @@ bool LoadPreset(Session& session, const std::string& file) {
   const size_t seen = session.Modal().Messages().size();
   session.Modal().ClearRefused();
   session.Modal().AnswerNextFilePrompt(file);
-  if (!session.Locked([](ZorelControl& e) { return e.LoadPresetFile(); })) {
+  if (!session.Locked([](ZorelControl& e) { return e.Files().LoadPresetFile(); })) {
     session.RunFor(std::chrono::milliseconds(100)); // a refusal's box comes with the next tick
     return NotStarted(session, "load-preset",
                       LastOr(session.MessagesSince(seen, 0), file + " was not loaded"));
@@ -191,9 +193,9 @@ bool UpdateFirmware(Session& session, const std::string& file) {
   // The editor checks the file and asks, naming its size and hash.
   const size_t seen = modal.Messages().size();
   modal.AnswerNextFilePrompt(file);
-  session.Locked([](ZorelControl& e) { e.OpenFirmwarePage(); });
-  if (!session.Locked([](ZorelControl& e) { return e.ChooseFirmwareFile(); })) {
-    session.Locked([](ZorelControl& e) { e.CloseFirmwarePage(); });
+  session.Locked([](ZorelControl& e) { e.Pages().OpenFirmwarePage(); });
+  if (!session.Locked([](ZorelControl& e) { return e.Pages().ChooseFirmwareFile(); })) {
+    session.Locked([](ZorelControl& e) { e.Pages().CloseFirmwarePage(); });
     if (modal.Refused()) return Fail("firmware", "not confirmed");
     return Fail("firmware", LastOr(session.MessagesSince(seen), file + " was refused"));
   }
@@ -201,7 +203,7 @@ bool UpdateFirmware(Session& session, const std::string& file) {
   // the loader judges the image after the last.
   if (!session.WaitUntil([](ZorelControl& e) { return e.State().FirmwareActive(); },
                          Session::Activity::kReceived)) {
-    session.Locked([](ZorelControl& e) { e.CloseFirmwarePage(); });
+    session.Locked([](ZorelControl& e) { e.Pages().CloseFirmwarePage(); });
     return Fail("firmware", "the pedal's loader did not answer");
   }
   if (!session.WaitUntil([](ZorelControl& e) { return !e.State().FirmwareActive(); },

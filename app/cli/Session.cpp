@@ -4,6 +4,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "editor/EditorPages.h"
 #include "library/FileReader.h"
 #include "library/LibraryLock.h"
 #include "library/LibraryPaths.h"
@@ -367,7 +368,7 @@ void Session::ShowProgress() {
     const double batch = e.IRBatchProgress();
     if (batch >= 0) return batch;
     if (const double rearranged = e.RearrangeProgress(); rearranged >= 0) return rearranged;
-    const double firmware = e.FirmwareProgress();
+    const double firmware = e.Pages().FirmwareProgress();
     if (firmware >= 0) return firmware;
     return e.IRUploadProgress();
   });

@@ -13,6 +13,9 @@
 #include "app/cli/Commands.h"
 #include "app/cli/ParamValueText.h"
 #include "app/cli/ShellWords.h"
+#include "editor/EditSession.h"
+#include "editor/EditorPages.h"
+#include "editor/PresetSelector.h"
 #include "protocol/codec/EditorMessages.h"
 #include "protocol/codec/ParamIds.h"
 
@@ -117,15 +120,15 @@ int PatchOffset(ZorelControl& e) {
 
 // Presses and releases a button of the surface.
 template <typename Button> void Click(Session& session, Button button) {
-  session.Locked([&](ZorelControl& e) { (e.*button)(true); });
-  session.Locked([&](ZorelControl& e) { (e.*button)(false); });
+  session.Locked([&](ZorelControl& e) { (e.Selection().*button)(true); });
+  session.Locked([&](ZorelControl& e) { (e.Selection().*button)(false); });
 }
 
-bool Page(Session& session, const std::vector<std::string>& w, void (ZorelControl::*open)(),
-          void (ZorelControl::*close)()) {
+bool Page(Session& session, const std::vector<std::string>& w, void (EditorPages::*open)(),
+          void (EditorPages::*close)()) {
   if (w.size() != 2 || (w[1] != "open" && w[1] != "close"))
     return Fail(w[0], "say \"" + w[0] + " open\" or \"" + w[0] + " close\"");
-  session.Locked([&](ZorelControl& e) { (e.*(w[1] == "open" ? open : close))(); });
+  session.Locked([&](ZorelControl& e) { (e.Pages().*(w[1] == "open" ? open : close))(); });
   return session.WaitSettled() || Fail(w[0], session.WaitFailure());
 }
 
@@ -207,26 +210,26 @@ bool SelectOrStore(Session& session, ShellLine& line) {
     session.Locked([&](ZorelControl& e) { e.Sender().SendSelectPreset(slot); });
   } else {
     // As on the surface: arm, walk to the slot, press again.
-    Click(session, &ZorelControl::StorePress);
+    Click(session, &PresetSelector::StorePress);
     for (int steps = 0; steps < kPresetSlotCount; ++steps) {
       const int current =
           session.Locked([](ZorelControl& e) { return e.State().mCurrentPresetSlot; });
       if (current == slot) break;
-      Click(session, slot > current ? &ZorelControl::PresetUp : &ZorelControl::PresetDown);
+      Click(session, slot > current ? &PresetSelector::PresetUp : &PresetSelector::PresetDown);
     }
-    Click(session, &ZorelControl::StorePress);
+    Click(session, &PresetSelector::StorePress);
   }
   return Settle(session, cmd);
 }
 
 bool UpOrDown(Session& session, ShellLine& line) {
-  Click(session, line.Command() == "up" ? &ZorelControl::PresetUp : &ZorelControl::PresetDown);
+  Click(session, line.Command() == "up" ? &PresetSelector::PresetUp : &PresetSelector::PresetDown);
   return Settle(session, line.Command());
 }
 
 bool Recall(Session& session, ShellLine& line) {
-  Click(session, &ZorelControl::RecallPress);
-  Click(session, &ZorelControl::RecallPress);
+  Click(session, &PresetSelector::RecallPress);
+  Click(session, &PresetSelector::RecallPress);
   return Settle(session, line.Command());
 }
 
@@ -241,7 +244,8 @@ bool Name(Session& session, ShellLine& line) {
 bool UndoOrRedo(Session& session, ShellLine& line) {
   const bool undo = line.Command() == "undo";
   const uint64_t results = session.Locked([](ZorelControl& e) { return e.RearrangeResultCount(); });
-  const bool done = session.Locked([&](ZorelControl& e) { return undo ? e.Undo() : e.Redo(); });
+  const bool done =
+      session.Locked([&](ZorelControl& e) { return undo ? e.Edits().Undo() : e.Edits().Redo(); });
   if (!done) return Fail(line.Command(), undo ? "nothing to undo" : "nothing to redo");
   if (!Settle(session, line.Command())) return false;
   // A rearrangement taken back or made again ends with its own result.
@@ -257,11 +261,11 @@ bool UndoOrRedo(Session& session, ShellLine& line) {
 
 bool Compare(Session& session, ShellLine& line) {
   const size_t seen = session.Modal().Messages().size();
-  if (!session.Locked([](ZorelControl& e) { return e.ToggleCompare(); })) {
+  if (!session.Locked([](ZorelControl& e) { return e.Edits().ToggleCompare(); })) {
     session.RunFor(std::chrono::milliseconds(100)); // the reason is a box of the next tick
     return Fail(line.Command(), LastOrNothing(session.MessagesSince(seen, 0)));
   }
-  const bool comparing = session.Locked([](ZorelControl& e) { return e.Comparing(); });
+  const bool comparing = session.Locked([](ZorelControl& e) { return e.Edits().Comparing(); });
   std::printf("%s\n",
               comparing ? "comparing: the stored preset is playing" : "back to the edited preset");
   return Settle(session, line.Command());
@@ -290,17 +294,17 @@ bool ImportWav(Session& session, ShellLine& line) {
 }
 
 bool GlobalPage(Session& session, ShellLine& line) {
-  return Page(session, line.words, &ZorelControl::OpenGlobalSettings,
-              &ZorelControl::CloseGlobalSettings);
+  return Page(session, line.words, &EditorPages::OpenGlobalSettings,
+              &EditorPages::CloseGlobalSettings);
 }
 
 bool MidiCCPage(Session& session, ShellLine& line) {
-  return Page(session, line.words, &ZorelControl::OpenMidiCCPage, &ZorelControl::CloseMidiCCPage);
+  return Page(session, line.words, &EditorPages::OpenMidiCCPage, &EditorPages::CloseMidiCCPage);
 }
 
 bool ProgramMapPage(Session& session, ShellLine& line) {
-  return Page(session, line.words, &ZorelControl::OpenProgramMapPage,
-              &ZorelControl::CloseProgramMapPage);
+  return Page(session, line.words, &EditorPages::OpenProgramMapPage,
+              &EditorPages::CloseProgramMapPage);
 }
 
 bool FactoryResetCommand(Session& session, ShellLine& line) {

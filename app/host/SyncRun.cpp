@@ -5,6 +5,7 @@
 
 #include "app/host/OfflinePedal.h"
 #include "app/host/PedalImage.h"
+#include "editor/FileOperations.h"
 #include "editor/Librarian.h"
 #include "editor/ZorelControl.h"
 #include "library/SlotCache.h"
@@ -188,7 +189,7 @@ void SyncRun::StartPedalWrites(Phase from) {
     mDeadline = std::chrono::steady_clock::now() + kImportTime;
     // The verdict read is this import's, not an earlier one's.
     mEditor.State().mImportResult = {};
-    if (!mEditor.ImportBulkBytes(BulkImageOf(out.pedal, {}, out.irsToPedal)))
+    if (!mEditor.Files().ImportBulkBytes(BulkImageOf(out.pedal, {}, out.irsToPedal)))
       End(mDone.empty() ? SyncStatus::kRefused : SyncStatus::kFailed,
           mDone + "The user IRs could not be sent to the pedal.");
     return;

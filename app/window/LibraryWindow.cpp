@@ -8,6 +8,7 @@
 #include "app/window/StateDump.h"
 #include "app/window/ToolWindow.h"
 #include "editor/Librarian.h"
+#include "editor/PresetSelector.h"
 #include "library/SlotCache.h"
 #include "protocol/codec/ParamIds.h"
 
@@ -182,7 +183,7 @@ void LibraryWindow::Open(GtkWindow* parent) {
   {
     ZorelControl& editor = Editor(mHost);
     std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-    SelectValue(mSlotView, kSlotIndex, editor.SelectedPresetSlot());
+    SelectValue(mSlotView, kSlotIndex, editor.Selection().SelectedPresetSlot());
   }
   FillHistory();
   g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(mSlotView)), "changed",

@@ -9,6 +9,8 @@
 #include "app/window/PresetSlotDialog.h"
 #include "app/window/SnapshotsDialog.h"
 #include "editor/DisplayText.h"
+#include "editor/EditSession.h"
+#include "editor/PresetSelector.h"
 #include "protocol/codec/ParamIds.h"
 
 namespace zorel::window {
@@ -25,11 +27,10 @@ template <void (MainWindow::*Operation)()> void OnWindow(MainWindow& window, con
 }
 
 // Like every other entry into the editor, under its lock.
-template <bool (ZorelControl::*Operation)()>
-void OnEditor(MainWindow& window, const MenuItemSpec&) {
+template <bool (EditSession::*Operation)()> void OnEdits(MainWindow& window, const MenuItemSpec&) {
   ZorelControl& editor = window.Host().Editor();
   std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-  (editor.*Operation)();
+  (editor.Edits().*Operation)();
 }
 
 void ToEditor(MainWindow& window, const MenuItemSpec& item) {
@@ -66,7 +67,7 @@ template <RearrangeKind Kind> void RearrangeSelected(MainWindow& window, const M
   int from = 0, offset = 0;
   {
     std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-    from = editor.SelectedPresetSlot();
+    from = editor.Selection().SelectedPresetSlot();
     offset = editor.ParamAt(kParamPatchOffset)->Int();
   }
   const std::string shown = TwoDigits(from + offset);
@@ -108,7 +109,7 @@ void InsertPresetFile(MainWindow& window, const MenuItemSpec&) {
   int at = 0, offset = 0;
   {
     std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
-    at = editor.SelectedPresetSlot();
+    at = editor.Selection().SelectedPresetSlot();
     offset = editor.ParamAt(kParamPatchOffset)->Int();
   }
   const std::optional<int> free = AskPresetSlot(
@@ -159,11 +160,10 @@ constexpr MenuItemSpec kRows[] = {
     Item(kCmdSnapshots, kFile, "&Snapshots...", &OpenSnapshots),
     Item(kCmdWorkOffline, kFile, "Work &Offline", &OnWindow<&MainWindow::ToggleOffline>),
 
-    Item(kCmdUndo, kEdit, "&Undo", &OnEditor<&ZorelControl::Undo>, 'z'),
-    Item(kCmdRedo, kEdit, "&Redo", &OnEditor<&ZorelControl::Redo>, 'z', true, 'y'),
+    Item(kCmdUndo, kEdit, "&Undo", &OnEdits<&EditSession::Undo>, 'z'),
+    Item(kCmdRedo, kEdit, "&Redo", &OnEdits<&EditSession::Redo>, 'z', true, 'y'),
     Separator(kEdit),
-    Item(kCmdCompare, kEdit, "&Compare with Stored Preset",
-         &OnEditor<&ZorelControl::ToggleCompare>),
+    Item(kCmdCompare, kEdit, "&Compare with Stored Preset", &OnEdits<&EditSession::ToggleCompare>),
     Separator(kEdit),
     Item(kCmdCopyPresetTo, kEdit, "Copy Preset &To...", &RearrangeSelected<RearrangeKind::kCopy>),
     Item(kCmdSwapPresetWith, kEdit, "&Swap With...", &RearrangeSelected<RearrangeKind::kSwap>),

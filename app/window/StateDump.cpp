@@ -5,6 +5,8 @@
 
 #include "controls/SpecialControls.h"
 #include "controls/TextControls.h"
+#include "editor/EditSession.h"
+#include "editor/PresetSelector.h"
 
 namespace zorel::window {
 
@@ -90,14 +92,14 @@ std::string DumpState(MainWindow& window) {
   {
     std::lock_guard<iplug::EditorLock> lock(editor.EditorLock());
     Line(out, "editor connected %d preset %d selected %d\n", editor.State().mConnected ? 1 : 0,
-         editor.State().mCurrentPresetSlot, editor.SelectedPresetSlot());
+         editor.State().mCurrentPresetSlot, editor.Selection().SelectedPresetSlot());
     // The 20 ms tick sleeps while it has nothing to do.
     Line(out, "tick running %d\n", editor.BaseTickRunning() ? 1 : 0);
     // The preset's values 0..73 in order, and where undo and compare stand.
     out += "preset-values";
     for (int i = 0; i < kNumPresetParams; ++i) Line(out, " %d", editor.ParamAt(i)->Int());
-    Line(out, "\nhistory undo %zu redo %zu comparing %d\n", editor.History().UndoCount(),
-         editor.History().RedoCount(), editor.Comparing() ? 1 : 0);
+    Line(out, "\nhistory undo %zu redo %zu comparing %d\n", editor.Edits().History().UndoCount(),
+         editor.Edits().History().RedoCount(), editor.Edits().Comparing() ? 1 : 0);
   }
   DumpMonitor(out, window.Monitor());
   UserIRsWindow& irs = window.UserIRs();

@@ -60,7 +60,7 @@ protected:
     ASSERT_TRUE(Connected(*h));
     const std::string file = files.root + "/backup.q3b";
     modal.QueueFile(file);
-    ASSERT_TRUE(h->Editor().StartExport());
+    ASSERT_TRUE(h->Editor().Files().StartExport());
     link->Run(30000);
     std::ifstream in(file, std::ios::binary);
     backup = {std::istreambuf_iterator<char>(in), {}};
@@ -80,15 +80,15 @@ protected:
     case kRestore:
       modal.QueueMessageAnswer(MessageBoxResult::kOK);
       modal.QueueFile(path);
-      started = ed.ImportBulkFile();
+      started = ed.Files().ImportBulkFile();
       break;
     case kLoadPreset:
       modal.QueueFile(path);
-      started = ed.LoadPresetFile();
+      started = ed.Files().LoadPresetFile();
       break;
     case kFirmware:
       modal.QueueFile(path);
-      started = ed.ChooseFirmwareFile();
+      started = ed.Pages().ChooseFirmwareFile();
       break;
     case kWav:
       modal.QueueFile(path);
@@ -179,7 +179,7 @@ TEST_F(BadFiles, AWholeBackupIsTaken) {
   Write(path, backup);
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(path);
-  EXPECT_TRUE(h->Editor().ImportBulkFile());
+  EXPECT_TRUE(h->Editor().Files().ImportBulkFile());
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST(Connection, IdentityGoesOutAtOnceThenEvery33Ticks) {
   EXPECT_EQ(identities(), 1);
 
   // Not while connecting is not wanted (the global settings page is open).
-  h.Editor().OpenGlobalSettings();
+  h.Editor().Pages().OpenGlobalSettings();
   h.TakeSent();
   h.Editor().PortsChanged();
   h.Advance(5000);

@@ -88,16 +88,16 @@ TEST_F(EditHistoryOnPedal, DragsModelsAndNamesAreStepsTakenBackAndMadeAgain) {
   const int modelGain = Value(kParamGain);
   ed().CommitPresetName("Undo Me");
   Sent();
-  EXPECT_EQ(ed().History().UndoCount(), 4u);
+  EXPECT_EQ(ed().Edits().History().UndoCount(), 4u);
   ExpectPedalFollows("after the edits");
 
   // The rename and the model choice go back as a whole preset, as they went.
-  ASSERT_TRUE(ed().Undo());
+  ASSERT_TRUE(ed().Edits().Undo());
   auto sent = Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0][5], kCmdWritePreset);
   EXPECT_EQ(ed().State().mPresetName, name);
-  ASSERT_TRUE(ed().Undo());
+  ASSERT_TRUE(ed().Edits().Undo());
   sent = Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0][5], kCmdWritePreset);
@@ -105,47 +105,47 @@ TEST_F(EditHistoryOnPedal, DragsModelsAndNamesAreStepsTakenBackAndMadeAgain) {
   ExpectPedalFollows("model taken back");
 
   // The drive and the whole drag, each with one message of the earlier value.
-  ASSERT_TRUE(ed().Undo());
+  ASSERT_TRUE(ed().Edits().Undo());
   EXPECT_EQ(Sent(), std::vector<Bytes>{SetParam(kParamDrive, drive)});
-  ASSERT_TRUE(ed().Undo());
+  ASSERT_TRUE(ed().Edits().Undo());
   EXPECT_EQ(Sent(), std::vector<Bytes>{SetParam(kParamGain, gain)});
-  EXPECT_FALSE(ed().Undo());
+  EXPECT_FALSE(ed().Edits().Undo());
   EXPECT_TRUE(Sent().empty());
   ExpectPedalFollows("all taken back");
   EXPECT_FALSE(ed().State().mPresetModified);
 
   // Made again in order.
-  ASSERT_TRUE(ed().Redo());
+  ASSERT_TRUE(ed().Edits().Redo());
   EXPECT_EQ(Sent(), std::vector<Bytes>{SetParam(kParamGain, gain ^ 3)});
-  ASSERT_TRUE(ed().Redo());
+  ASSERT_TRUE(ed().Edits().Redo());
   EXPECT_EQ(Sent(), std::vector<Bytes>{SetParam(kParamDrive, drive ^ 8)});
-  ASSERT_TRUE(ed().Redo());
+  ASSERT_TRUE(ed().Edits().Redo());
   EXPECT_EQ(Value(kParamGain), modelGain);
   EXPECT_EQ(ed().View().mAmpModel, otherModel);
   ExpectPedalFollows("made again");
 
   // A new edit forgets what could be made again.
   Drag(kParamLevel, {Value(kParamLevel) ^ 4});
-  EXPECT_FALSE(ed().Redo());
-  EXPECT_EQ(ed().History().UndoCount(), 4u);
+  EXPECT_FALSE(ed().Edits().Redo());
+  EXPECT_EQ(ed().Edits().History().UndoCount(), 4u);
 }
 
 TEST_F(EditHistoryOnPedal, AnotherPresetOrADumpStartsAfresh) {
   Drag(kParamGain, {Value(kParamGain) ^ 5});
-  ASSERT_EQ(ed().History().UndoCount(), 1u);
+  ASSERT_EQ(ed().Edits().History().UndoCount(), 1u);
   const int slot = (ed().State().mCurrentPresetSlot + 5) % 128;
   ed().Sender().SendSelectPreset(slot);
   Sent();
   ASSERT_EQ(ed().State().mCurrentPresetSlot, slot);
-  EXPECT_EQ(ed().History().UndoCount(), 0u);
-  EXPECT_FALSE(ed().Undo());
+  EXPECT_EQ(ed().Edits().History().UndoCount(), 0u);
+  EXPECT_FALSE(ed().Edits().Undo());
   EXPECT_TRUE(Sent().empty());
 
   // Recalling the preset drops its history too.
   Drag(kParamGain, {Value(kParamGain) ^ 5});
   ed().Sender().SendSelectPreset(slot);
   Sent();
-  EXPECT_FALSE(ed().Undo());
+  EXPECT_FALSE(ed().Edits().Undo());
 }
 
 TEST_F(EditHistoryOnPedal, CompareSendsExactlyTheDifferencesAndBack) {
@@ -159,8 +159,8 @@ TEST_F(EditHistoryOnPedal, CompareSendsExactlyTheDifferencesAndBack) {
   Drag(kParamLow, {storedLow ^ 6});
   Sent();
 
-  ASSERT_TRUE(ed().ToggleCompare());
-  EXPECT_TRUE(ed().Comparing());
+  ASSERT_TRUE(ed().Edits().ToggleCompare());
+  EXPECT_TRUE(ed().Edits().Comparing());
   EXPECT_EQ(Sent(),
             (std::vector<Bytes>{SetParam(kParamGain, storedGain), SetParam(kParamLow, storedLow)}));
   h.Advance(20);
@@ -170,22 +170,22 @@ TEST_F(EditHistoryOnPedal, CompareSendsExactlyTheDifferencesAndBack) {
   ExpectPedalFollows("comparing");
 
   surface.calls.clear();
-  ASSERT_TRUE(ed().ToggleCompare());
-  EXPECT_FALSE(ed().Comparing());
+  ASSERT_TRUE(ed().Edits().ToggleCompare());
+  EXPECT_FALSE(ed().Edits().Comparing());
   EXPECT_EQ(Sent(), (std::vector<Bytes>{SetParam(kParamGain, storedGain ^ 9),
                                         SetParam(kParamLow, storedLow ^ 6)}));
   h.Advance(20);
   EXPECT_TRUE(surface.Has("color 1 100,255,255,255")); // edited again
-  EXPECT_EQ(ed().History().UndoCount(), 2u);           // compare is no step
+  EXPECT_EQ(ed().Edits().History().UndoCount(), 2u);   // compare is no step
 
   // An edit made while comparing builds on the stored preset; the edits it
   // replaced are one undo further back.
-  ASSERT_TRUE(ed().ToggleCompare());
+  ASSERT_TRUE(ed().Edits().ToggleCompare());
   Drag(kParamDrive, {Value(kParamDrive) ^ 2});
-  EXPECT_FALSE(ed().Comparing());
+  EXPECT_FALSE(ed().Edits().Comparing());
   Sent();
-  ASSERT_TRUE(ed().Undo()); // the drive
-  ASSERT_TRUE(ed().Undo()); // back to the edits
+  ASSERT_TRUE(ed().Edits().Undo()); // the drive
+  ASSERT_TRUE(ed().Edits().Undo()); // back to the edits
   EXPECT_EQ(Value(kParamGain), storedGain ^ 9);
   EXPECT_EQ(Value(kParamLow), storedLow ^ 6);
   ExpectPedalFollows("edits back");
@@ -200,9 +200,9 @@ TEST_F(EditHistoryOnPedal, CompareWithoutAStoredVersionSaysSo) {
     std::snprintf(n, sizeof n, "%03d.dat", ed().State().mCurrentPresetSlot + 1);
     return std::string(n);
   }());
-  EXPECT_FALSE(ed().ToggleCompare());
+  EXPECT_FALSE(ed().Edits().ToggleCompare());
   h.Advance(200);
-  EXPECT_FALSE(ed().Comparing());
+  EXPECT_FALSE(ed().Edits().Comparing());
   EXPECT_TRUE(Sent().empty());
   ASSERT_EQ(modal.Messages().size(), 1u);
 }

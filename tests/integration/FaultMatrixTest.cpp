@@ -104,7 +104,7 @@ struct EditorOnLink {
   // A backup into `file`, run to its end.
   void Backup(const std::string& file) {
     modal.QueueFile(file);
-    ASSERT_TRUE(h.Editor().StartExport());
+    ASSERT_TRUE(h.Editor().Files().StartExport());
     ASSERT_TRUE(link.RunUntil([&] { return !s.Exporting(); }, 120000));
   }
 
@@ -183,7 +183,7 @@ TEST(FaultMatrix, BackupIsWholeOrNotWritten) {
 
     const std::string file = e.library.root + "/backup.q3b";
     e.modal.QueueFile(file);
-    ASSERT_TRUE(e.h.Editor().StartExport());
+    ASSERT_TRUE(e.h.Editor().Files().StartExport());
     const int start = e.link.elapsedMs;
     ASSERT_TRUE(e.link.RunUntil([&] { return !e.s.Exporting(); }, 300000)) << fault.name;
     e.link.RunUntil([] { return false; }, 100); // messages reach the dialogs on the next tick
@@ -221,7 +221,7 @@ TEST(FaultMatrix, RestoreEndsEqualOrSaysHowFarItGot) {
     ASSERT_TRUE(link.RunUntil([&] { return s.mCacheInSync && !s.BulkLoading(); }, 60000));
     link.RunUntil([] { return false; }, 2000); // the current preset follows the read
     modal.QueueFile(file);
-    ASSERT_TRUE(h.Editor().StartExport());
+    ASSERT_TRUE(h.Editor().Files().StartExport());
     ASSERT_TRUE(link.RunUntil([&] { return !s.Exporting(); }, 120000));
     ASSERT_TRUE(Exists(file));
   }
@@ -239,7 +239,7 @@ TEST(FaultMatrix, RestoreEndsEqualOrSaysHowFarItGot) {
 
     modal.QueueMessageAnswer(MessageBoxResult::kOK);
     modal.QueueFile(file);
-    const bool started = h.Editor().ImportBulkFile();
+    const bool started = h.Editor().Files().ImportBulkFile();
     link.Step(); // a refusal's box comes on the next tick
     ASSERT_TRUE(started) << modal.Messages().back().text;
     // The snapshot first reads what the cache lacks, over the same link.
@@ -279,7 +279,7 @@ TEST(FaultLinks, ARestoreResendsWhatWasNotAcknowledged) {
   ASSERT_TRUE(e.Connect());
   const std::string file = e.library.root + "/backup.q3b";
   e.modal.QueueFile(file);
-  ASSERT_TRUE(e.h.Editor().StartExport());
+  ASSERT_TRUE(e.h.Editor().Files().StartExport());
   ASSERT_TRUE(e.link.RunUntil([&] { return !e.s.Exporting(); }, 120000));
   ASSERT_TRUE(Exists(file));
 
@@ -299,7 +299,7 @@ TEST(FaultLinks, ARestoreResendsWhatWasNotAcknowledged) {
   };
   e.modal.QueueMessageAnswer(MessageBoxResult::kOK);
   e.modal.QueueFile(file);
-  ASSERT_TRUE(e.h.Editor().ImportBulkFile());
+  ASSERT_TRUE(e.h.Editor().Files().ImportBulkFile());
   e.link.RunUntil([&] { return !e.h.Editor().SnapshotPending(); }, 600000);
   const size_t before = e.modal.Messages().size();
   ASSERT_TRUE(e.link.RunUntil(
@@ -446,7 +446,7 @@ TEST(FaultLinks, AStaleIRIsFetchedAfterTheTransferNotInsideIt) {
   // A backup with the refetch due from its first request.
   const std::string file = e.library.root + "/backup.q3b";
   e.modal.QueueFile(file);
-  ASSERT_TRUE(e.h.Editor().StartExport());
+  ASSERT_TRUE(e.h.Editor().Files().StartExport());
   ASSERT_TRUE(e.link.RunUntil([&] { return e.s.Exporting() && presetAwaited(); }, 5000));
   staleIR();
   ASSERT_TRUE(e.link.RunUntil([&] { return !e.s.Exporting(); }, 120000));

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "editor/FileOperations.h"
 #include "protocol/LinkCheck.h"
 #include "protocol/codec/EditorMessages.h"
 #include "sim/Misbehaviour.h"
@@ -59,7 +60,7 @@ TEST_F(LinkCheckOnPedal, ABackupAskedForMeanwhileWaitsForTheCheck) {
   EXPECT_FALSE(ed().ReadUserIRNames()); // the pedal is not idle
   link->Run(500);
   modal.QueueFile(library.root + "/during.q3b");
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   ASSERT_TRUE(RunUntil([&] { return ed().Doctor().Done(); }, 60000));
   EXPECT_TRUE(st().mLinkCheckResult.Succeeded()) << st().mLinkCheckResult.text;
   EXPECT_TRUE(st().Exporting());

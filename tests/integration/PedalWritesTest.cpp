@@ -112,7 +112,7 @@ TEST_F(PedalWrites, AModelChoiceARenameAndTheirUndoEachKeepWhatTheProgramHeldAnd
 
   // Undo writes the program again: that, too, keeps what it replaces.
   const std::vector<uint8_t> renamed = PedalPreset(kSlot);
-  ASSERT_TRUE(ed().Undo());
+  ASSERT_TRUE(ed().Edits().Undo());
   link->Pump();
   ASSERT_EQ(List().size(), 3u);
   EXPECT_EQ(List()[2].operation, "undo-preset-4");
@@ -134,7 +134,7 @@ TEST_F(PedalWrites, WithoutASnapshotTheUserDecidesAndNoLeavesPedalAndEditorAsThe
   EXPECT_EQ(PedalPreset(kSlot), original);
   EXPECT_EQ(ed().ParamAt(kParamGain)->Int(), gain);
   EXPECT_EQ(ed().View().mAmpModel, model);
-  EXPECT_EQ(ed().History().UndoCount(), 0u);
+  EXPECT_EQ(ed().Edits().History().UndoCount(), 0u);
   const auto shown = Shown();
   EXPECT_TRUE(AnyStartsWith(shown, "No snapshot could be taken before this amp model choice"));
   EXPECT_TRUE(AnyStartsWith(shown, "Nothing was changed on the pedal."));
@@ -205,12 +205,12 @@ TEST_F(PedalWrites, AWavImportAsksNamingTheIRItReplacesAndKeepsItInASnapshot) {
   EXPECT_EQ(ed().Library().UserIRName(kSlot), "Caf? Room");
   // The program still names the IR it played before; coming back to it
   // shows the name of what the slot holds.
-  ed().PresetUp(true);
-  ed().PresetUp(false);
+  ed().Selection().PresetUp(true);
+  ed().Selection().PresetUp(false);
   link->Run(1000);
   ed().OnIdle();
-  ed().PresetDown(true);
-  ed().PresetDown(false);
+  ed().Selection().PresetDown(true);
+  ed().Selection().PresetDown(false);
   link->Run(2000);
   ed().OnIdle();
   ASSERT_EQ(st().mCurrentPresetSlot, kSlot);
@@ -224,7 +224,7 @@ TEST_F(PedalWrites, AWavImportAsksNamingTheIRItReplacesAndKeepsItInASnapshot) {
 TEST_F(PedalWrites, APresetFileLoadEndsStoredOrFailedNeverHalfway) {
   const std::string file = files.root + "/Cab.q3p";
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().SavePresetFile());
+  ASSERT_TRUE(ed().Files().SavePresetFile());
   // Runs an operation on `path` until its result is in.
   auto run = [&](const std::string& path, const std::function<bool()>& start,
                  const OperationResult& result) {
@@ -236,7 +236,7 @@ TEST_F(PedalWrites, APresetFileLoadEndsStoredOrFailedNeverHalfway) {
   };
   auto load = [&] {
     run(
-        file, [&] { return ed().LoadPresetFile(); }, st().mLoadPresetResult);
+        file, [&] { return ed().Files().LoadPresetFile(); }, st().mLoadPresetResult);
   };
 
   load();

@@ -206,11 +206,11 @@ TEST_F(Rearrange, SnapshotHoldsWhatTheOverwrittenSlotsHeldBeforeAnythingWasWritt
 TEST_F(Rearrange, UndoWritesTheEarlierContentsBackAndRedoMakesTheMoveAgain) {
   ASSERT_EQ(Run(RearrangeKind::kMove, 10, 19).status, RearrangeStatus::kSucceeded);
   const Presets moved = pedal.State().presets;
-  EXPECT_EQ(ed().History().UndoCount(), 1u);
+  EXPECT_EQ(ed().Edits().History().UndoCount(), 1u);
   link->log.clear();
 
   uint64_t before = ed().RearrangeResultCount();
-  ASSERT_TRUE(ed().Undo());
+  ASSERT_TRUE(ed().Edits().Undo());
   RearrangeResult r = Await(before);
   EXPECT_EQ(r.status, RearrangeStatus::kSucceeded) << r.text;
   std::vector<Write> back;
@@ -218,11 +218,11 @@ TEST_F(Rearrange, UndoWritesTheEarlierContentsBackAndRedoMakesTheMoveAgain) {
   ExpectExactly(back);
   EXPECT_EQ(pedal.State().presets, original); // byte for byte, every slot
   ExpectCacheMirrorsPedal();
-  EXPECT_EQ(ed().History().RedoCount(), 1u);
+  EXPECT_EQ(ed().Edits().History().RedoCount(), 1u);
 
   link->log.clear();
   before = ed().RearrangeResultCount();
-  ASSERT_TRUE(ed().Redo());
+  ASSERT_TRUE(ed().Edits().Redo());
   r = Await(before);
   EXPECT_EQ(r.status, RearrangeStatus::kSucceeded) << r.text;
   std::vector<Write> again;
@@ -298,7 +298,7 @@ TEST_F(Rearrange, CancelledConfirmationSendsNothing) {
   EXPECT_EQ(r.status, RearrangeStatus::kCancelled);
   EXPECT_TRUE(link->log.empty());
   EXPECT_TRUE(ed().Snapshots().List().empty());
-  EXPECT_EQ(ed().History().UndoCount(), 0u);
+  EXPECT_EQ(ed().Edits().History().UndoCount(), 0u);
 }
 
 TEST_F(Rearrange, APedalThatStoresSomethingElseIsAFailureNamingTheDifference) {
@@ -326,7 +326,7 @@ TEST_F(Rearrange, TheCurrentPresetShowsWhatItsSlotPlaysAfterwards) {
   EXPECT_EQ(pedal.State().editBuffer, Now(current));
   EXPECT_EQ(link->Commands(kCmdSelectPreset).size(), 1u);
   // Showing the preset again keeps the step: it is still one undo away.
-  EXPECT_EQ(ed().History().UndoCount(), 1u);
+  EXPECT_EQ(ed().Edits().History().UndoCount(), 1u);
 }
 
 TEST_F(Rearrange, UserIRReferencesTravelUnchanged) {
@@ -372,11 +372,11 @@ TEST_F(Rearrange, InsertFromAPresetFileShiftsTheListAndGivesUpOneSlot) {
 }
 
 TEST_F(Rearrange, CtrlDownMovesTheSelectedPresetAndTheSelectionFollows) {
-  const int selected = ed().SelectedPresetSlot();
+  const int selected = ed().Selection().SelectedPresetSlot();
   uint64_t before = ed().RearrangeResultCount();
   ASSERT_TRUE(ed().MoveSelectedPreset(+1));
   EXPECT_EQ(Await(before).status, RearrangeStatus::kSucceeded);
-  EXPECT_EQ(ed().SelectedPresetSlot(), selected + 1);
+  EXPECT_EQ(ed().Selection().SelectedPresetSlot(), selected + 1);
   EXPECT_EQ(Now(selected + 1), Old(selected));
   EXPECT_EQ(Now(selected), Old(selected + 1));
   before = ed().RearrangeResultCount();
@@ -384,14 +384,14 @@ TEST_F(Rearrange, CtrlDownMovesTheSelectedPresetAndTheSelectionFollows) {
   EXPECT_EQ(Await(before).status, RearrangeStatus::kSucceeded);
   EXPECT_EQ(Now(selected + 2), Old(selected));
   // Two moves, two undo steps.
-  EXPECT_EQ(ed().History().UndoCount(), 2u);
+  EXPECT_EQ(ed().Edits().History().UndoCount(), 2u);
   link->log.clear();
   // The first slot cannot go further up: nothing is sent.
   ed().MoveSelectedPreset(-1);
   link->Run(500);
   ed().MoveSelectedPreset(-1);
   link->Run(500);
-  EXPECT_EQ(ed().SelectedPresetSlot(), 0);
+  EXPECT_EQ(ed().Selection().SelectedPresetSlot(), 0);
   link->log.clear();
   before = ed().RearrangeResultCount();
   EXPECT_FALSE(ed().MoveSelectedPreset(-1));
@@ -452,7 +452,7 @@ TEST_F(Rearrange, TheProgramMapFollowsAMoveOnlyWhenAsked) {
   EXPECT_EQ(parts.settings[0][7], kSettingsProgramMap);
 
   const uint64_t undone = ed().RearrangeResultCount();
-  ASSERT_TRUE(ed().Undo());
+  ASSERT_TRUE(ed().Edits().Undo());
   EXPECT_EQ(Await(undone).status, RearrangeStatus::kSucceeded);
   EXPECT_EQ(pedal.State().programMap, mapBefore);
   EXPECT_EQ(Now(20), Old(20));

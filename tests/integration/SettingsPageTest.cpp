@@ -15,7 +15,7 @@ namespace {
 class SettingsPage : public ConnectedEditor {};
 
 TEST_F(SettingsPage, ReadsOnOpenAndWritesEachChange) {
-  ed().OpenGlobalSettings();
+  ed().Pages().OpenGlobalSettings();
   link->Pump();
   ASSERT_GE(link->log.size(), 3u);
   EXPECT_EQ(link->log[0], (Bytes{0xF0, 0x00, 0x51, 0x21, 0x05, 0x55, 0x0B, 0x00, 0xF7}));
@@ -29,7 +29,7 @@ TEST_F(SettingsPage, ReadsOnOpenAndWritesEachChange) {
   EXPECT_EQ(link->log[0][8 + 8], 13);
   EXPECT_EQ(link->log[0][8 + 6], 2);
   EXPECT_EQ(pedal.State().globalData[8], 13);
-  ed().CloseGlobalSettings();
+  ed().Pages().CloseGlobalSettings();
   EXPECT_TRUE(st().mConnectWanted);
 }
 

@@ -66,16 +66,16 @@ protected:
 
 TEST_F(Snapshots, ImportIsPrecededByASnapshotThatPutsThePedalBack) {
   // The settings pages read the MIDI maps, so the snapshot holds them too.
-  ed().OpenGlobalSettings();
+  ed().Pages().OpenGlobalSettings();
   link->Run(1000);
-  ed().OpenMidiCCPage();
+  ed().Pages().OpenMidiCCPage();
   link->Run(1000);
-  ed().CloseMidiCCPage();
-  ed().OpenProgramMapPage();
+  ed().Pages().CloseMidiCCPage();
+  ed().Pages().OpenProgramMapPage();
   link->Run(1000);
-  ed().CloseProgramMapPage();
+  ed().Pages().CloseProgramMapPage();
   link->Run(1000);
-  ed().CloseGlobalSettings();
+  ed().Pages().CloseGlobalSettings();
   ASSERT_TRUE(RunUntil([&] { return st().mConnected && st().mCacheInSync; }));
   link->Run(1000);
   ASSERT_TRUE(st().mSettingsKnown[1] && st().mSettingsKnown[2]);
@@ -84,7 +84,7 @@ TEST_F(Snapshots, ImportIsPrecededByASnapshotThatPutsThePedalBack) {
   WriteFile(file, OtherBackup(original));
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ImportBulkFile());
+  ASSERT_TRUE(ed().Files().ImportBulkFile());
   ASSERT_TRUE(AwaitReread());
   EXPECT_TRUE(SawStart(modal, "All 128 presets verified."));
   EXPECT_NE(pedal.State().presets, original.presets);
@@ -127,11 +127,11 @@ TEST_F(Snapshots, ImportIsPrecededByASnapshotThatPutsThePedalBack) {
 TEST_F(Snapshots, FactoryResetAndStoreEachLeaveOne) {
   const PresetPayload before5 = pedal.State().presets[5];
   // A store into slot 5 from the list: the slot's old preset is kept.
-  ed().StorePress(true);
-  ed().StorePress(false); // armed
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false); // armed
   st().mCurrentPresetSlot = 5;
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   link->Run(200);
   ASSERT_EQ(List().size(), 1u);
   EXPECT_EQ(List()[0].operation, "store-preset-6");
@@ -159,10 +159,10 @@ TEST_F(Snapshots, APedalThatCorruptsWhatItReceivesIsReportedNotVerified) {
   // A store after an edit: the pedal keeps another value than it was sent.
   ed().SetParameterValue(kParamGain, 40 / 127.0);
   link->Pump();
-  ed().StorePress(true);
-  ed().StorePress(false);
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   link->Run(500);
   EXPECT_EQ(st().mStoreCheck, PresetSelection::StoreCheck::kDiffers);
   EXPECT_TRUE(SawStart(modal, "Preset "));
@@ -176,7 +176,7 @@ TEST_F(Snapshots, APedalThatCorruptsWhatItReceivesIsReportedNotVerified) {
   WriteFile(file, OtherBackup(pedal.State()));
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ImportBulkFile());
+  ASSERT_TRUE(ed().Files().ImportBulkFile());
   ASSERT_TRUE(AwaitReread());
   EXPECT_TRUE(SawStart(modal, "The pedal does not hold what the backup holds in presets "));
   EXPECT_FALSE(SawStart(modal, "All 128 presets verified."));
@@ -190,22 +190,22 @@ TEST_F(Snapshots, AFailedSnapshotStopsTheOverwriteUnlessTheUserGoesOn) {
   // The Snapshots folder cannot be made: a file has its name.
   std::ofstream(library.root + "/Snapshots") << "not a folder";
   st().mCurrentPresetSlot = 7;
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   modal.QueueMessageAnswer(MessageBoxResult::kCancel);
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   link->Run(200);
   EXPECT_TRUE(SawStart(modal, "No snapshot could be taken before this store: the snapshot "));
   EXPECT_TRUE(SawStart(modal, "Nothing was changed on the pedal."));
   EXPECT_TRUE(link->Commands(kCmdSetParameter).empty());
   EXPECT_FALSE(st().mStoreArmed);
   // Going on stores without a snapshot.
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   link->Pump();
   EXPECT_EQ(link->Commands(kCmdSetParameter).size(), 1u);
 }
@@ -237,11 +237,11 @@ TEST_F(Snapshots, AReadOnlyFolderStopsTheOverwrite) {
   std::filesystem::create_directory(library.root + "/Snapshots");
   std::filesystem::permissions(library.root + "/Snapshots", std::filesystem::perms::owner_read |
                                                                 std::filesystem::perms::owner_exec);
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   modal.QueueMessageAnswer(MessageBoxResult::kCancel);
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   link->Pump();
   std::filesystem::permissions(library.root + "/Snapshots", std::filesystem::perms::owner_all);
   EXPECT_TRUE(link->Commands(kCmdSetParameter).empty());

@@ -13,28 +13,28 @@ class StoreRecall : public ConnectedEditor {};
 
 TEST_F(StoreRecall, SteppingWrapsAndASecondStorePressWrites) {
   st().mCurrentPresetSlot = 126;
-  ed().PresetUp(true);
+  ed().Selection().PresetUp(true);
   EXPECT_EQ(st().mCurrentPresetSlot, 127);
   h->Advance(24 * 20); // 24 idle ticks of a held button
   EXPECT_EQ(st().mCurrentPresetSlot, 0);
-  ed().PresetUp(false);
+  ed().Selection().PresetUp(false);
   link->Pump();
   ASSERT_FALSE(link->log.empty());
   EXPECT_EQ(link->log[0], (Bytes{0xF0, 0x00, 0x51, 0x21, 0x05, 0x23, 0x0B, 0, 0xF7}));
   EXPECT_EQ(pedal.State().currentProgram, 0);
 
   link->log.clear();
-  ed().PresetDown(true);
-  ed().PresetDown(false);
+  ed().Selection().PresetDown(true);
+  ed().Selection().PresetDown(false);
   EXPECT_EQ(st().mCurrentPresetSlot, 127);
   link->Pump();
   link->log.clear();
 
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   EXPECT_TRUE(st().mStoreArmed);
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   link->Pump();
   ASSERT_FALSE(link->log.empty());
   EXPECT_EQ(link->log[0], (Bytes{0xF0, 0x00, 0x51, 0x21, 0x05, 0x50, 0x0B, 0x12, 127, 0xF7}));

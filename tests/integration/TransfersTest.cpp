@@ -50,7 +50,7 @@ TEST_F(Transfers, ExportThenImportRestoresThePedal) {
 
   const std::string file = library.root + "/backup.q3b";
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   link->Run(30000);
   EXPECT_FALSE(st().Exporting());
   EXPECT_TRUE(Saw(modal, "Finished successfully!"));
@@ -68,7 +68,7 @@ TEST_F(Transfers, ExportThenImportRestoresThePedal) {
   link->log.clear();
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ImportBulkFile());
+  ASSERT_TRUE(ed().Files().ImportBulkFile());
   link->Run(60000);
   EXPECT_FALSE(st().Importing());
   EXPECT_EQ(pedal.State().presets, original.presets);
@@ -86,7 +86,7 @@ TEST_F(Transfers, ImportThatDoesNotTakeIsNamed) {
   NoUserIRsInUse(pedal.Model().MutableState());
   const std::string file = library.root + "/backup.q3b";
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   link->Run(30000);
   link->tamper = [](Bytes& m) {
     if (m.size() == 267 && m[5] == kCmdRestorePreset && m[7] == 9) {
@@ -98,7 +98,7 @@ TEST_F(Transfers, ImportThatDoesNotTakeIsNamed) {
   };
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ImportBulkFile());
+  ASSERT_TRUE(ed().Files().ImportBulkFile());
   link->Run(60000);
   bool named = false;
   for (const auto& m : modal.Messages())
@@ -138,7 +138,7 @@ TEST(Import, OnePresetAndOneIRGoOutAsWritten) {
   std::vector<int> sentAtTick; // the tick each message went out on
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(path);
-  ASSERT_TRUE(h.Editor().ImportBulkFile());
+  ASSERT_TRUE(h.Editor().Files().ImportBulkFile());
   for (int tick = 1; tick <= 30; ++tick) {
     const size_t before = link.log.size();
     link.Run(100);
@@ -172,7 +172,7 @@ TEST(Import, OnePresetAndOneIRGoOutAsWritten) {
 
 TEST_F(Transfers, ImportNeedsConfirmation) {
   modal.QueueMessageAnswer(MessageBoxResult::kCancel);
-  EXPECT_FALSE(ed().ImportBulkFile());
+  EXPECT_FALSE(ed().Files().ImportBulkFile());
   EXPECT_FALSE(st().Importing());
   EXPECT_TRUE(modal.FilePrompts().empty());
 }
@@ -182,9 +182,9 @@ TEST_F(Transfers, FirmwareImageReachesTheLoader) {
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
   const std::string file = library.root + "/zorel.bin";
   WriteFile(file, image);
-  ed().OpenFirmwarePage();
+  ed().Pages().OpenFirmwarePage();
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  ASSERT_TRUE(ed().Pages().ChooseFirmwareFile());
   AwaitSnapshot();
   link->Run(2000);
   EXPECT_FALSE(st().FirmwareActive());
@@ -201,7 +201,7 @@ TEST_F(Transfers, OversizedFirmwareIsRefusedWithAMessage) {
   const std::string file = library.root + "/big.bin";
   WriteFile(file, std::vector<uint8_t>(65536, 1));
   modal.QueueFile(file);
-  EXPECT_FALSE(ed().ChooseFirmwareFile());
+  EXPECT_FALSE(ed().Pages().ChooseFirmwareFile());
   h->Advance(20);
   EXPECT_TRUE(link->log.empty() && h->TakeSent().empty());
   EXPECT_EQ(modal.Messages().size(), 1u);
@@ -272,9 +272,9 @@ TEST_F(Transfers, DamagedFirmwareTransferEndsInAnError) {
   link->tamper = [](Bytes& m) {
     if (m.size() == 247) m[100] ^= 0x01; // one bit lost in a middle chunk
   };
-  ed().OpenFirmwarePage();
+  ed().Pages().OpenFirmwarePage();
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  ASSERT_TRUE(ed().Pages().ChooseFirmwareFile());
   AwaitSnapshot();
   link->Run(2000);
   EXPECT_TRUE(Saw(modal, "Error in update!"));
@@ -286,7 +286,7 @@ TEST_F(Transfers, TinyFirmwareImageIsRefused) {
   const std::string file = library.root + "/tiny.bin";
   WriteFile(file, std::vector<uint8_t>(100, 1));
   modal.QueueFile(file);
-  EXPECT_FALSE(ed().ChooseFirmwareFile());
+  EXPECT_FALSE(ed().Pages().ChooseFirmwareFile());
   EXPECT_TRUE(h->TakeSent().empty());
 }
 
@@ -295,16 +295,16 @@ TEST_F(Transfers, FirmwareProgressFollowsTheChunks) {
   std::vector<uint8_t> image(1000);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 13 + 129);
   WriteFile(file, image);
-  EXPECT_LT(ed().FirmwareProgress(), 0.0);
+  EXPECT_LT(ed().Pages().FirmwareProgress(), 0.0);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  ASSERT_TRUE(ed().Pages().ChooseFirmwareFile());
   AwaitSnapshot();
   link->Pump(); // start message, loader ready
   h->Advance(100);
   link->Pump();
-  EXPECT_NEAR(ed().FirmwareProgress(), 240.0 / 1143.0, 1e-9);
+  EXPECT_NEAR(ed().Pages().FirmwareProgress(), 240.0 / 1143.0, 1e-9);
   link->Run(1000);
-  EXPECT_LT(ed().FirmwareProgress(), 0.0);
+  EXPECT_LT(ed().Pages().FirmwareProgress(), 0.0);
 }
 
 } // namespace
@@ -319,14 +319,14 @@ class BackupResult : public ConnectedEditor {};
 TEST_F(BackupResult, SaysHowTheBackupEnded) {
   using Status = OperationResult::Status;
   modal.QueueFile(library.root + "/backup.q3b");
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   EXPECT_EQ(st().mExportResult.status, Status::kRunning);
   link->Run(30000);
   EXPECT_EQ(st().mExportResult.status, Status::kSucceeded);
   EXPECT_EQ(st().mExportResult.text, lib::kMsgFinished);
 
   modal.QueueFile(library.root + "/no such folder/backup.q3b");
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   link->Run(30000);
   EXPECT_EQ(st().mExportResult.status, Status::kFailed);
   EXPECT_EQ(st().mExportResult.text, lib::kMsgBackupNotWritten);
@@ -338,7 +338,7 @@ TEST_F(BackupResult, SaysHowTheBackupEnded) {
   };
   const size_t boxes = modal.Messages().size();
   modal.QueueFile(library.root + "/silent.q3b");
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   link->Run(60000);
   EXPECT_FALSE(st().Exporting());
   EXPECT_EQ(st().mExportResult.status, Status::kFailed);
@@ -352,13 +352,13 @@ TEST_F(BackupResult, SaysHowTheBackupEnded) {
 TEST_F(BackupResult, ARestoreCutShortByTheGonePedalEndsFailed) {
   const std::string file = library.root + "/backup.q3b";
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().StartExport());
+  ASSERT_TRUE(ed().Files().StartExport());
   link->Run(30000);
   ASSERT_EQ(st().mExportResult.status, OperationResult::Status::kSucceeded);
 
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ImportBulkFile());
+  ASSERT_TRUE(ed().Files().ImportBulkFile());
   AwaitSnapshot();
   link->Run(1000);
   ASSERT_TRUE(st().Importing());
@@ -384,9 +384,9 @@ TEST_F(BackupResult, TheFirmwareResultIsTheLoadersVerdict) {
   link->tamper = [](Bytes& m) {
     if (m.size() == 247) m[100] ^= 0x01; // one bit lost in a middle chunk
   };
-  ed().OpenFirmwarePage();
+  ed().Pages().OpenFirmwarePage();
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  ASSERT_TRUE(ed().Pages().ChooseFirmwareFile());
   EXPECT_EQ(st().mFirmwareResult.status, Status::kRunning);
   AwaitSnapshot();
   link->Run(2000);
@@ -396,9 +396,9 @@ TEST_F(BackupResult, TheFirmwareResultIsTheLoadersVerdict) {
 
   link->tamper = nullptr;
   link->Run(8000); // connected again
-  ed().OpenFirmwarePage();
+  ed().Pages().OpenFirmwarePage();
   modal.QueueFile(file);
-  ASSERT_TRUE(ed().ChooseFirmwareFile());
+  ASSERT_TRUE(ed().Pages().ChooseFirmwareFile());
   AwaitSnapshot();
   link->Run(2000);
   EXPECT_EQ(pedal.Model().ReceivedFirmware(), image);

@@ -7,6 +7,8 @@
 // step, jump to their limits and take a typed number.
 #include <gtest/gtest.h>
 
+#include "editor/EditorPages.h"
+#include "editor/PresetSelector.h"
 #include "editor/SurfaceIds.h"
 #include "protocol/codec/ParamIds.h"
 #include "tests/ui/PedalSurface.h"
@@ -103,9 +105,9 @@ TEST(ListKeyboard, ArrowsMoveThePresetSelectionAndReturnSelectsThePreset) {
   const size_t sentBefore = k.Sent();
 
   k.Press(igraphics::kVK_UP, 3);
-  EXPECT_EQ(e.SelectedPresetSlot(), 0) << "stops at the first row";
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), 0) << "stops at the first row";
   k.Press(igraphics::kVK_DOWN, 25);
-  EXPECT_EQ(e.SelectedPresetSlot(), 25);
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), 25);
   EXPECT_EQ(e.View().mListTopRow, 25 - 18) << "scrolled just enough to show it";
   EXPECT_EQ(k.Sent(), sentBefore) << "moving the selection asks the pedal nothing";
   EXPECT_NE(e.State().mCurrentPresetSlot, 25);
@@ -118,16 +120,16 @@ TEST(ListKeyboard, ArrowsMoveThePresetSelectionAndReturnSelectsThePreset) {
   EXPECT_LT(ring.H(), presetlist::kRowHeight + 20);
 
   // Scrolled away with the wheel, Return brings it back and picks it.
-  e.ShowPresetRow(100);
+  e.Selection().ShowPresetRow(100);
   ASSERT_GT(e.View().mListTopRow, 25);
   k.Press(igraphics::kVK_RETURN);
   k.link.Run(500);
   EXPECT_EQ(e.State().mCurrentPresetSlot, 25);
   EXPECT_EQ(k.pedal.State().currentProgram, 25);
-  EXPECT_EQ(e.SelectedPresetSlot(), 25);
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), 25);
 
   k.Press(igraphics::kVK_DOWN, 200);
-  EXPECT_EQ(e.SelectedPresetSlot(), kPresetSlotCount - 1);
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), kPresetSlotCount - 1);
   EXPECT_EQ(e.View().mListTopRow, kPresetListLastTopRow);
 }
 
@@ -202,26 +204,26 @@ TEST(ListKeyboard, HomeEndAndPagesMoveThePresetSelectionAndScrollIt) {
   const int playing = e.State().mCurrentPresetSlot;
 
   k.Press(igraphics::kVK_END);
-  EXPECT_EQ(e.SelectedPresetSlot(), kPresetSlotCount - 1);
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), kPresetSlotCount - 1);
   EXPECT_EQ(e.View().mListTopRow, kPresetListLastTopRow);
   EXPECT_NEAR(k.RingMiddleY(), presetlist::kTop + 18.5f * presetlist::kRowHeight, 1.f)
       << "the ring on the last row, at the list's foot";
   k.Press(igraphics::kVK_NEXT);
-  EXPECT_EQ(e.SelectedPresetSlot(), kPresetSlotCount - 1) << "no page past the end";
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), kPresetSlotCount - 1) << "no page past the end";
 
   k.Press(igraphics::kVK_HOME);
-  EXPECT_EQ(e.SelectedPresetSlot(), 0);
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), 0);
   EXPECT_EQ(e.View().mListTopRow, 0);
   k.Press(igraphics::kVK_NEXT);
-  EXPECT_EQ(e.SelectedPresetSlot(), 18) << "first to the foot of what shows";
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), 18) << "first to the foot of what shows";
   EXPECT_EQ(e.View().mListTopRow, 0);
   k.Press(igraphics::kVK_NEXT);
-  EXPECT_EQ(e.SelectedPresetSlot(), 36);
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), 36);
   EXPECT_EQ(e.View().mListTopRow, 18) << "the row left is now the top one";
   k.Press(igraphics::kVK_PRIOR);
-  EXPECT_EQ(e.SelectedPresetSlot(), 18);
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), 18);
   k.Press(igraphics::kVK_PRIOR, 3);
-  EXPECT_EQ(e.SelectedPresetSlot(), 0);
+  EXPECT_EQ(e.Selection().SelectedPresetSlot(), 0);
   EXPECT_EQ(e.View().mListTopRow, 0);
   EXPECT_EQ(k.Sent(), sentBefore) << "moving the selection asks the pedal nothing";
   EXPECT_EQ(e.State().mCurrentPresetSlot, playing);
@@ -305,8 +307,8 @@ TEST(ListKeyboard, TheCustomIRListTakesTheKeysOverBothColumnsAndItsBanks) {
 TEST(ListKeyboard, TheNumberBoxesStepJumpAndTakeATypedNumber) {
   ListKeys k;
   ZorelControl& e = k.h.Editor();
-  e.OpenGlobalSettings();
-  e.OpenMidiCCPage();
+  e.Pages().OpenGlobalSettings();
+  e.Pages().OpenMidiCCPage();
   k.link.Run(500); // the pedal's controller numbers arrive
   k.h.Advance(20);
   std::vector<IControl*> boxes;

@@ -90,7 +90,7 @@ TEST(Pages, AllStartHiddenWithTheirTaggedControlsInPlace) {
 TEST(Pages, GlobalSettingsCloseOnlyBelowThePictureOrWithX) {
   PageHarness p;
   SurfaceHarness& h = p.h;
-  h.Editor().OpenGlobalSettings();
+  h.Editor().Pages().OpenGlobalSettings();
   ASSERT_TRUE(h.GroupShown(group::kGlobalSettings));
 
   // On the picture, inside and outside its dialog: nothing happens.
@@ -102,7 +102,7 @@ TEST(Pages, GlobalSettingsCloseOnlyBelowThePictureOrWithX) {
   h.ClickButton(960, 1150);
   EXPECT_TRUE(h.GroupHidden(group::kGlobalSettings));
 
-  h.Editor().OpenGlobalSettings();
+  h.Editor().Pages().OpenGlobalSettings();
   h.ClickButton(1471, 240); // X
   EXPECT_TRUE(h.GroupHidden(group::kGlobalSettings));
   EXPECT_TRUE(h.Editor().State().mConnectWanted);
@@ -124,7 +124,7 @@ TEST(Pages, AnyClickClosesTheAboutPage) {
 TEST(Pages, ProgramMapFollowsThePatchOffsetAndBackReturnsToTheSettings) {
   PageHarness p;
   SurfaceHarness& h = p.h;
-  h.Editor().OpenGlobalSettings();
+  h.Editor().Pages().OpenGlobalSettings();
   h.Click(860, 300); // the value under PATCH OFFSET opens its menu on the surface
   igraphics::IPopupMenuControl* menu = h.graphics.PopupMenuControl();
   ASSERT_TRUE(menu != nullptr && menu->IsOpen());
@@ -163,7 +163,7 @@ TEST(Pages, ProgramMapFollowsThePatchOffsetAndBackReturnsToTheSettings) {
 TEST(Pages, ControllerNumbersPageBackReturnsToTheSettingsAndWritesTheNumbers) {
   PageHarness p;
   SurfaceHarness& h = p.h;
-  h.Editor().OpenGlobalSettings();
+  h.Editor().Pages().OpenGlobalSettings();
   h.ClickButton(1250, 503); // SETUP beside MIDI CC MODE
   EXPECT_TRUE(h.GroupHidden(group::kGlobalSettings));
   EXPECT_TRUE(h.GroupShown(group::kMidiCC));
@@ -183,7 +183,7 @@ TEST(Pages, ControllerNumbersPageBackReturnsToTheSettingsAndWritesTheNumbers) {
 TEST(Pages, ACancelledFactoryResetSendsNothing) {
   PageHarness p;
   SurfaceHarness& h = p.h;
-  h.Editor().OpenGlobalSettings();
+  h.Editor().Pages().OpenGlobalSettings();
   p.SentCommands();
   const struct {
     float x;
@@ -221,7 +221,7 @@ TEST(Pages, ACancelledFactoryResetSendsNothing) {
 TEST(Pages, ACancelledFirmwarePromptLeavesThePageOpenAndStartsNothing) {
   PageHarness p;
   SurfaceHarness& h = p.h;
-  h.Editor().OpenFirmwarePage();
+  h.Editor().Pages().OpenFirmwarePage();
   EXPECT_TRUE(h.GroupShown(group::kFirmwareBackground));
   EXPECT_TRUE(h.GroupShown(group::kFirmwareUpdate));
   EXPECT_TRUE(h.GroupHidden(group::kFirmwareProgress));
@@ -233,7 +233,7 @@ TEST(Pages, ACancelledFirmwarePromptLeavesThePageOpenAndStartsNothing) {
   EXPECT_EQ(p.modal.FilePrompts()[0].extensions, "bin");
   EXPECT_EQ(p.modal.FilePrompts()[0].action, FileAction::kOpen);
   EXPECT_TRUE(p.SentCommands().empty());
-  EXPECT_EQ(h.Editor().FirmwareProgress(), -1.0);
+  EXPECT_EQ(h.Editor().Pages().FirmwareProgress(), -1.0);
   EXPECT_TRUE(h.GroupShown(group::kFirmwareUpdate));
   EXPECT_TRUE(h.GroupHidden(group::kFirmwareProgress));
 
@@ -247,7 +247,7 @@ TEST(Pages, ACancelledFirmwarePromptLeavesThePageOpenAndStartsNothing) {
 
 TEST(Pages, TheDownloadLinkOpensTheMakersPage) {
   SurfaceHarness h;
-  h.Editor().OpenFirmwarePage();
+  h.Editor().Pages().OpenFirmwarePage();
   igraphics::IURLControl* link = nullptr;
   h.graphics.ForEachInGroup(group::kFirmwareUpdate, [&](IControl* c) {
     if (auto* url = dynamic_cast<igraphics::IURLControl*>(c)) link = url;

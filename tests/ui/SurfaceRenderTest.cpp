@@ -118,18 +118,18 @@ TEST(SurfaceRender, Pages) {
       h.surface->SetGroupHidden(g, true);
   };
 
-  e.OpenGlobalSettings();
+  e.Pages().OpenGlobalSettings();
   c.link.Pump();
   Write(h, "page-settings", {0.5f, 1.f});
-  e.OpenMidiCCPage();
+  e.Pages().OpenMidiCCPage();
   c.link.Pump();
   Write(h, "page-midi-cc", {0.5f});
-  e.CloseMidiCCPage();
-  e.OpenProgramMapPage();
+  e.Pages().CloseMidiCCPage();
+  e.Pages().OpenProgramMapPage();
   c.link.Pump();
   Write(h, "page-program-map", {0.5f});
-  e.CloseProgramMapPage();
-  e.CloseGlobalSettings();
+  e.Pages().CloseProgramMapPage();
+  e.Pages().CloseGlobalSettings();
   c.link.Pump();
   ASSERT_TRUE(h.GroupHidden(group::kGlobalSettings));
 
@@ -149,7 +149,7 @@ TEST(SurfaceRender, Pages) {
   WriteDetail(h, "ir-panel-factory-cabinet", {340, 630, 1890, 1180}, 1.f);
 
   // Closing the firmware page starts a new connection: it comes last.
-  e.OpenFirmwarePage();
+  e.Pages().OpenFirmwarePage();
   Write(h, "page-firmware", {0.5f});
   // As the update runs: the loader has accepted it.
   h.surface->SetGroupHidden(group::kFirmwareProgress, false);
@@ -158,7 +158,7 @@ TEST(SurfaceRender, Pages) {
   h.surface->SetTagText(kTagFirmwareProgressText, "42 %");
   Write(h, "page-firmware-progress", {0.5f});
   hideAll();
-  e.CloseFirmwarePage();
+  e.Pages().CloseFirmwarePage();
 
   ASSERT_TRUE(e.OnAboutRequested());
   Write(h, "page-about", {0.5f});

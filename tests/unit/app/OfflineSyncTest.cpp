@@ -398,7 +398,7 @@ TEST_F(SyncApply, EachRowsChoiceLandsOnItsSideWithSnapshotsFirst) {
   rows[2].choice = SyncChoice::kKeepBoth;    // preset 20, edited on both
   rows[3].choice = SyncChoice::kSendToPedal; // user IR 5, imported offline
   rows[4].choice = SyncChoice::kSendToPedal; // program change 5
-  const size_t undoBefore = session->Editor().History().UndoCount();
+  const size_t undoBefore = session->Editor().Edits().History().UndoCount();
   const auto result = Apply(rows);
   ASSERT_TRUE(result);
   ASSERT_EQ(result->status, SyncStatus::kSucceeded) << result->text;
@@ -431,7 +431,7 @@ TEST_F(SyncApply, EachRowsChoiceLandsOnItsSideWithSnapshotsFirst) {
       return n.find(tag) != std::string::npos;
     })) << tag;
   EXPECT_TRUE(std::filesystem::exists(OfflineRoot(root) + "/Snapshots"));
-  EXPECT_EQ(session->Editor().History().UndoCount(), undoBefore + 1);
+  EXPECT_EQ(session->Editor().Edits().History().UndoCount(), undoBefore + 1);
   // Nothing is left to sync.
   EXPECT_TRUE(PlanSync(*WholeImage(copy->State()), *PedalImageOf(session->Editor())).empty());
 }

@@ -171,26 +171,26 @@ TEST_F(SurfaceSeam, ListStoreConfirmsForTheFullTime) {
     return -1;
   };
   // An earlier store whose confirmation is cut short by the pedal's dump.
-  ed().StorePress(true);
-  ed().StorePress(false);
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   ASSERT_TRUE(st().mStoreConfirming);
   h.Advance(20 * 40);
   ReceiveDumpOfModel(0, 0);
   ASSERT_FALSE(st().mStoreArmed);
 
-  ed().StorePress(true);
-  ed().StorePress(false); // armed
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false); // armed
   ed().SetListEvent({ListEvent::kClick});
   Set(kParamPresetListRow, 4);
   ASSERT_TRUE(st().mStoreConfirming);
   const int fromList = ticksUntilDisarmed();
 
-  ed().StorePress(true);
-  ed().StorePress(false);
-  ed().StorePress(true);
-  ed().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
+  ed().Selection().StorePress(true);
+  ed().Selection().StorePress(false);
   const int fromButton = ticksUntilDisarmed();
   EXPECT_GT(fromList, 0);
   // Equal up to where the blink cycle of eight ticks happened to stand.
@@ -208,7 +208,7 @@ TEST_F(SurfaceSeam, ImportRefusesAFileItCannotSplitCleanly) {
   std::fclose(f);
   modal.QueueMessageAnswer(MessageBoxResult::kOK);
   modal.QueueFile(file);
-  EXPECT_FALSE(ed().ImportBulkFile());
+  EXPECT_FALSE(ed().Files().ImportBulkFile());
   EXPECT_FALSE(st().Importing());
   h.Advance(20);
   EXPECT_TRUE(h.TakeSent().empty());

@@ -2,7 +2,10 @@
 // the switch between the edited preset and its stored version. What they
 // put back reaches the pedal the way the edit it repeats would: values one
 // by one through the dispatcher, a model choice or a rename as one preset.
+#include "editor/EditSession.h"
+
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "editor/ZorelControl.h"
@@ -11,47 +14,47 @@
 
 namespace zorel {
 
-PresetSnapshot ZorelControl::CurrentSnapshot() const {
+PresetSnapshot EditSession::CurrentSnapshot() const {
   PresetSnapshot now;
   now.values = mShownValues;
-  now.name = mState.mPresetName;
-  now.ampModel = mView.mAmpModel;
-  now.ambienceType = mView.mAmbienceType;
+  now.name = mEditor.mState.mPresetName;
+  now.ampModel = mEditor.mView.mAmpModel;
+  now.ambienceType = mEditor.mView.mAmbienceType;
   return now;
 }
 
-void ZorelControl::BeginStep() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
+void EditSession::BeginStep() {
+  std::lock_guard<iplug::EditorLock> lock(mEditor.mEditorLock);
   mHistory.Begin(CurrentSnapshot());
 }
 
-void ZorelControl::EndStep() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
+void EditSession::EndStep() {
+  std::lock_guard<iplug::EditorLock> lock(mEditor.mEditorLock);
   mHistory.End(CurrentSnapshot());
 }
 
-void ZorelControl::BeginEditGesture() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
+void EditSession::BeginGesture() {
+  std::lock_guard<iplug::EditorLock> lock(mEditor.mEditorLock);
   if (mSurfaceGesture) return;
   mSurfaceGesture = true;
   BeginStep();
 }
 
-void ZorelControl::EndEditGesture() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
+void EditSession::EndGesture() {
+  std::lock_guard<iplug::EditorLock> lock(mEditor.mEditorLock);
   if (!mSurfaceGesture) return;
   mSurfaceGesture = false;
   EndStep();
 }
 
-bool ZorelControl::ApplySnapshot(const PresetSnapshot& target, StepKind kind) {
-  SessionState& s = mState;
+bool EditSession::ApplySnapshot(const PresetSnapshot& target, StepKind kind) {
+  SessionState& s = mEditor.mState;
   bool written = true;
   mReplaying = true;
   auto put = [&](int i) {
     const int value = target.values[static_cast<size_t>(i)];
     if (mShownValues[static_cast<size_t>(i)] == value) return;
-    if (const iplug::IParam* p = ParamAt(i)) SetAndQueue(i, p->Normalize(value));
+    if (const iplug::IParam* p = mEditor.ParamAt(i)) mEditor.SetAndQueue(i, p->Normalize(value));
   };
   if (kind == StepKind::kWholePreset) {
     // As a model choice: every value with sending held back, then the
@@ -63,7 +66,7 @@ bool ZorelControl::ApplySnapshot(const PresetSnapshot& target, StepKind kind) {
     s.mSendSuppressed = suppressed;
     s.mTrackEdits = true;
     s.mPresetName = target.name;
-    if (!suppressed) written = WriteEditedPreset(Overwrite::kUndo);
+    if (!suppressed) written = mEditor.WriteEditedPreset(Overwrite::kUndo);
   } else {
     // The pedal ignores a chorus depth while the chorus level is 0, and the
     // dispatcher raises the level first: a level going up goes first, one
@@ -77,10 +80,11 @@ bool ZorelControl::ApplySnapshot(const PresetSnapshot& target, StepKind kind) {
     for (int i : order) put(i);
     s.mPresetName = target.name;
   }
-  if (mView.mAmpModel != target.ampModel) SelectAmpModel(target.ampModel);
-  if (mView.mAmbienceType != target.ambienceType) SelectAmbienceType(target.ambienceType);
+  if (mEditor.mView.mAmpModel != target.ampModel) mEditor.SelectAmpModel(target.ampModel);
+  if (mEditor.mView.mAmbienceType != target.ambienceType)
+    mEditor.SelectAmbienceType(target.ambienceType);
   const std::string name = target.name;
-  mSurface.Post([name](IControlSurface& c) { c.SetTagText(kTagPresetName, name); });
+  mEditor.mSurface.Post([name](IControlSurface& c) { c.SetTagText(kTagPresetName, name); });
   // Edited means differing from the preset as loaded, as the number's
   // colour shows it.
   if (s.mConnected) {
@@ -94,13 +98,13 @@ bool ZorelControl::ApplySnapshot(const PresetSnapshot& target, StepKind kind) {
   return written;
 }
 
-bool ZorelControl::Undo() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
+bool EditSession::Undo() {
+  std::lock_guard<iplug::EditorLock> lock(mEditor.mEditorLock);
   if (mHistory.InGesture()) return false; // a knob still held
   // A rearrangement of the pedal's presets is taken back by writing them.
   if (const EditStep* next = mHistory.NextUndo(); next && next->kind == StepKind::kPedalSlots) {
     if (mComparing) EndCompare();
-    return UndoSlots(true);
+    return mEditor.UndoSlots(true);
   }
   const bool compared = mComparing;
   if (mComparing) EndCompare();
@@ -108,38 +112,38 @@ bool ZorelControl::Undo() {
   // A write the user stopped leaves the pedal, the editor and the history
   // as they were.
   if (step && !ApplySnapshot(step->before, step->kind)) {
-    KeepLocally(step->after);
+    mEditor.KeepLocally(step->after);
     mHistory.TakeRedo();
   }
   return step.has_value() || compared;
 }
 
-bool ZorelControl::Redo() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
+bool EditSession::Redo() {
+  std::lock_guard<iplug::EditorLock> lock(mEditor.mEditorLock);
   if (mHistory.InGesture()) return false;
   if (const EditStep* next = mHistory.NextRedo(); next && next->kind == StepKind::kPedalSlots) {
     if (mComparing) EndCompare();
-    return UndoSlots(false);
+    return mEditor.UndoSlots(false);
   }
   if (mComparing) EndCompare();
   const auto step = mHistory.TakeRedo();
   if (step && !ApplySnapshot(step->after, step->kind)) {
-    KeepLocally(step->before);
+    mEditor.KeepLocally(step->before);
     mHistory.TakeUndo();
   }
   return step.has_value();
 }
 
-bool ZorelControl::ToggleCompare() {
-  std::lock_guard<iplug::EditorLock> lock(mEditorLock);
+bool EditSession::ToggleCompare() {
+  std::lock_guard<iplug::EditorLock> lock(mEditor.mEditorLock);
   if (mHistory.InGesture()) return false;
   if (mComparing) {
     EndCompare();
     return true;
   }
-  const auto payload = mLibrary->Slots().ReadPresetSlot(mState.mCurrentPresetSlot);
+  const auto payload = mEditor.mLibrary->Slots().ReadPresetSlot(mEditor.mState.mCurrentPresetSlot);
   if (!payload) {
-    ShowMessage("The stored version of this preset is not in the library yet.");
+    mEditor.ShowMessage("The stored version of this preset is not in the library yet.");
     return false;
   }
   const ParsedPreset stored = ParsePresetPayload(*payload);
@@ -156,16 +160,21 @@ bool ZorelControl::ToggleCompare() {
   return true;
 }
 
-void ZorelControl::EndCompare() {
+void EditSession::EndCompare() {
   mComparing = false;
   ApplySnapshot(mCompareEdits, StepKind::kParameters);
 }
 
 // An edit made while the stored version is shown builds on it; the edits
 // it replaces stay one undo away.
-void ZorelControl::LeaveCompareInPlace() {
+void EditSession::LeaveCompareInPlace() {
   mComparing = false;
   mHistory.Push({mCompareEdits, CurrentSnapshot(), StepKind::kParameters, nullptr});
+}
+
+void EditSession::Restart() {
+  mComparing = false;
+  mHistory.Clear(CurrentSnapshot());
 }
 
 } // namespace zorel
